@@ -1,0 +1,115 @@
+// What a drive shares with its polling thread and its Track objects: the
+// link to the drive's record (the stored READ TOC reply and the table
+// parsed from it), the Tracks and CDDBRecords collections, the CDDB
+// selection, AutoRefresh and the link to the owner.
+//
+// Threads: Refresh runs on the host's thread and on the polling thread;
+// everything else on the host's thread, apart from what the poll reads.
+// `mutex_` guards the record pointer and the record's table fields, the
+// CDDB selection, and every change of the two lists. A rebuild is prepared
+// without the lock (READ TOC, TEST UNIT READY, new Track objects) and
+// switched in under it in one step, so a reader that takes the lock sees
+// the old disc or the new one, never a mix. The lock is never held while a
+// command runs, nor while the owner or the host is called.
+//
+// Lifetime: held by the Drive and by its polling thread; Tracks hold weak
+// references. Shutdown takes it out of service on the host's thread before
+// the control frees the record: the record and the owner are forgotten, the
+// tracks and records dropped, and from then on every member answers
+// CO_E_OBJNOTCONNECTED (or does nothing) without touching the record.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "control/collection.h"
+#include "drive/disc_toc.h"
+#include "drive/drive_address.h"
+#include "drive/drive_owner.h"
+#include "drive/drive_record.h"
+#include "drive/owner_link.h"
+#include "platform/com/result.h"
+
+namespace vyn {
+
+class DriveState : public std::enable_shared_from_this<DriveState> {
+ public:
+  // With the empty Tracks and CDDBRecords collections; E_OUTOFMEMORY when
+  // one cannot be made. `owner` and `record` must stay until Shutdown.
+  static Result<std::shared_ptr<DriveState>> Create(DriveOwner* owner, DriveRecord* record);
+  DriveState(const DriveState&) = delete;
+  DriveState& operator=(const DriveState&) = delete;
+
+  // Reads the TOC again. An unchanged reply changes nothing. A different
+  // one replaces the table, the tracks (none when TEST UNIT READY fails)
+  // and discards the CDDB records and selection. E_OUTOFMEMORY when a
+  // Track cannot be made (the ones made before it are kept).
+  Result<void> Refresh();
+
+  // The poll's side. Copies the stored reply and the drive's address;
+  // false once out of service.
+  bool LoadStoredReply(TocReply* reply, DriveAddress* address) const;
+  // True when `reply` differs from the stored reply; false once out of
+  // service (there is nothing left to report).
+  bool DiffersFromStoredReply(const TocReply& reply) const;
+
+  // Copies of the table and the drive's address.
+  Result<DiscToc> Toc() const;
+  Result<DriveAddress> Address() const;
+  HRESULT NameAsBstr(BSTR* out) const;
+
+  // The collections, and Count and Item of each taken under the lock so a
+  // rebuild is never seen half done.
+  HRESULT GetTracks(ITracksCollection** out) const;
+  HRESULT GetTrackCount(LONG* count) const;
+  HRESULT GetTrack(LONG number, ITrack** out) const;
+  HRESULT GetCddbRecords(ICDDBRecordsCollection** out) const;
+  HRESULT GetCddbRecordCount(LONG* count) const;
+  HRESULT GetCddbRecord(LONG number, ICDDBRecord** out) const;
+
+  // Replaces the CDDB records with a successful lookup's and makes the
+  // first one active (the CDDB client's entry point).
+  void InstallCddbRecords(std::vector<ComPtr<ICDDBRecord>> records);
+  // The active record's index; none while no lookup has succeeded.
+  std::optional<LONG> ActiveCddbRecord() const;
+
+  // AutoRefresh as stored: any non-zero value turns polling on.
+  LONG auto_refresh() const { return auto_refresh_.load(std::memory_order_relaxed); }
+  void set_auto_refresh(LONG value) { auto_refresh_.store(value, std::memory_order_relaxed); }
+
+  OwnerLink& owner() { return owner_; }
+  bool in_service() const;
+  // Takes the state out of service; idempotent. Host's thread.
+  void Shutdown();
+
+ private:
+  DriveState(DriveOwner* owner,
+             DriveRecord* record,
+             ComPtr<TracksCollection> tracks,
+             ComPtr<CDDBRecordsCollection> cddb_records);
+
+  // Runs `read` under the lock while in service.
+  template <class Read>
+  HRESULT WhileInService(Read&& read) const {
+    std::lock_guard lock(mutex_);
+    if (!record_)
+      return CO_E_OBJNOTCONNECTED;
+    return read();
+  }
+  // New Track objects for a table with `count` tracks.
+  Result<void> MakeTracks(std::int32_t count, std::vector<ComPtr<ITrack>>* tracks);
+
+  mutable std::mutex mutex_;
+  DriveRecord* record_;                               // guarded by mutex_; null out of service
+  LONG active_record_ = 0;                            // guarded by mutex_
+  bool cddb_loaded_ = false;                          // guarded by mutex_
+  const ComPtr<TracksCollection> tracks_;             // contents change under mutex_
+  const ComPtr<CDDBRecordsCollection> cddb_records_;  // contents change under mutex_
+  std::atomic<LONG> auto_refresh_{1};
+  OwnerLink owner_;
+};
+
+}  // namespace vyn
