@@ -96,7 +96,9 @@ std::int32_t TrackStartLba(const DiscToc& toc, int number) {
 
 std::int32_t TrackEndLba(const DiscToc& toc, int number) {
   for (int j = 0; j < toc.entry_count; ++j) {
-    if (toc.track_number[j] == number || toc.track_number[j] == kLeadOutTrack)
+    if (toc.track_number[j] == kLeadOutTrack)
+      break;  // the lead-out and what follows it are no tracks
+    if (toc.track_number[j] == number)
       return EntryEndLba(toc, j);
   }
   return -1;
