@@ -61,7 +61,8 @@ std::int32_t EntryEndLba(const DiscToc& toc, int j) {
     }
   }
   // Never a negative extent.
-  return static_cast<std::int32_t>(std::max<std::int64_t>(end, std::int64_t{start} - 1));
+  end = std::max<std::int64_t>(end, std::int64_t{start} - 1);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(end, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace

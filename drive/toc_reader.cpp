@@ -26,9 +26,14 @@ void ReadSessionLayout(const DriveAddress& drive, DiscToc* toc) {
   // an empty reply.
   std::array<BYTE, mmc::kSessionInfoReplyLength> info_reply{};
   std::optional<SessionInfo> info;
-  if (drive.Execute(SRB_DIR_IN, mmc::ReadSessionInfoCommand(drive.lun), info_reply.data(),
-                    static_cast<DWORD>(info_reply.size())) == SS_COMP) {
+  const BYTE info_status = drive.Execute(SRB_DIR_IN, mmc::ReadSessionInfoCommand(drive.lun),
+                                         info_reply.data(), static_cast<DWORD>(info_reply.size()));
+  if (info_status == SS_COMP)
     info = ParseSessionInfoReply(info_reply);
+  // A drive that let the command time out is not kept waiting a second time.
+  if (info_status == SS_ABORTED) {
+    ApplySessionLayout(toc, std::nullopt, std::nullopt);
+    return;
   }
   std::vector<BYTE> full_reply(mmc::kFullTocReplyLength, 0);
   std::optional<FullTocSessions> full;

@@ -14,6 +14,7 @@
 #include "tests/extract/virtual_disc.h"
 #include "tests/extract/wav_file.h"
 #include "virtual/synthetic_disc.h"
+#include "virtual/synthetic_image_writer.h"
 
 namespace vyn {
 namespace {
@@ -22,15 +23,21 @@ using testing::SessionFormats;
 
 constexpr auto kDeadline = std::chrono::seconds(120);
 
+// The disc goes into the drive as its description, or written out as a
+// BIN file and a CUE sheet with REM SESSION lines.
+enum class Image { kSynthetic, kCueSheet };
+
 struct Layout {
   const char* name;
   std::string description;
   SessionFormats sessions = SessionFormats::kAnswered;
+  Image image = Image::kSynthetic;
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) {
   *out << layout.description
-       << (layout.sessions == SessionFormats::kRefused ? " (sessions not reported)" : "");
+       << (layout.sessions == SessionFormats::kRefused ? " (sessions not reported)" : "")
+       << (layout.image == Image::kCueSheet ? " (as a CUE sheet)" : "");
 }
 
 // Tracks of `count` lengths from `first` frames on, each one longer.
@@ -68,6 +75,12 @@ const Layout kLayouts[] = {
     {"6 sectors first, 9 in the middle, 1 last", "synthetic:a6,a300,a9,a300,a1"},
     {"9 sectors first, 1 in the middle, 6 last", "synthetic:a9,a300,a1,a300,a6"},
     {"6 sectors last before a data session", "synthetic:a300,a6|d300"},
+    {"audio tracks before a data session, from a CUE sheet", "synthetic:a700,a451,a20|d300",
+     SessionFormats::kAnswered, Image::kCueSheet},
+    {"three sessions, from a CUE sheet", "synthetic:a500,a200|a300|d200", SessionFormats::kAnswered,
+     Image::kCueSheet},
+    {"numbered from 2, from a CUE sheet", "synthetic:@2:" + Tracks(10, 40),
+     SessionFormats::kAnswered, Image::kCueSheet},
 };
 
 // Where `ripped` first differs from `image`, for audio as the synthetic
@@ -109,7 +122,14 @@ TEST_P(DiscLayoutTest, EveryTrackIsTheImagesTrack) {
     auto image = virtual_drive::BuildSyntheticDisc(layout.description);
     ASSERT_TRUE(image.ok()) << image.error().message;
     const auto& tracks = image->tracks();
-    testing::VirtualDisc disc(layout.description, layout.sessions);
+    std::string drive_image = layout.description;
+    if (layout.image == Image::kCueSheet) {
+      auto cue =
+          virtual_drive::WriteSyntheticImage(layout.description, folder_.path().string(), "layout");
+      ASSERT_TRUE(cue.ok()) << cue.error().message;
+      drive_image = *cue;
+    }
+    testing::VirtualDisc disc(drive_image, layout.sessions);
     ASSERT_TRUE(disc.ok());
     const DiscToc& toc = disc.drive().toc;
     ASSERT_EQ(toc.TrackCount(), static_cast<int>(tracks.size()));
