@@ -1,5 +1,8 @@
 #include "drive/disc_toc.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace vyn {
 namespace {
 
@@ -10,6 +13,56 @@ std::int32_t BigEndian32(const std::uint8_t* bytes) {
   return static_cast<std::int32_t>((std::uint32_t{bytes[0]} << 24) |
                                    (std::uint32_t{bytes[1]} << 16) |
                                    (std::uint32_t{bytes[2]} << 8) | bytes[3]);
+}
+
+// Position of the first entry numbered `number`; -1 when there is none.
+int PositionOf(const DiscToc& toc, int number) {
+  for (int i = 0; i < toc.entry_count; ++i) {
+    if (toc.track_number[i] == number)
+      return i;
+  }
+  return -1;
+}
+
+// first..last inclusive, 0 when last lies before first (64-bit, so two
+// far-apart addresses of a malformed reply cannot overflow).
+std::int32_t FramesBetween(std::int32_t first, std::int32_t last) {
+  const std::int64_t frames = std::int64_t{last} - first + 1;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, 0, INT32_MAX));
+}
+
+bool DataBitChanges(const DiscToc& toc, int j, int k) {
+  return ((toc.adr_control[j] ^ toc.adr_control[k]) & kDataTrackBit) != 0;
+}
+
+// Last frame of the entry at position j. The slot after the last entry
+// reads as zeros, so j + 1 is always a valid slot.
+std::int32_t EntryEndLba(const DiscToc& toc, int j) {
+  const int k = j + 1;
+  const std::int32_t start = toc.start_lba[j];
+  const std::int32_t next = toc.start_lba[k];
+  const std::int64_t plain_end = std::int64_t{next} - 1;
+  std::int64_t end = plain_end;
+  if (toc.track_number[k] != kLeadOutTrack && k < toc.entry_count) {
+    const std::int64_t before_gap = std::int64_t{next} - kSessionGapFrames - 1;
+    switch (toc.session_end[j]) {
+      case SessionEnd::kNo:
+        break;
+      case SessionEnd::kYes:
+        end = toc.session_lead_out[j] != 0
+                  ? std::min<std::int64_t>(std::int64_t{toc.session_lead_out[j]} - 1, plain_end)
+                  : before_gap;
+        break;
+      case SessionEnd::kUnreported:
+        // A guess from the data bit; a gap that does not fit is none.
+        if (DataBitChanges(toc, j, k) && before_gap >= start)
+          end = before_gap;
+        break;
+    }
+  }
+  // Never a negative extent.
+  end = std::max<std::int64_t>(end, std::int64_t{start} - 1);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(end, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -31,31 +84,31 @@ DiscToc ParseTocReply(const TocReply& reply) {
   return toc;
 }
 
+int TrackNumberAt(const DiscToc& toc, int position) {
+  if (position < 0 || position >= toc.entry_count)
+    return 0;
+  return toc.track_number[position];
+}
+
 std::int32_t TrackStartLba(const DiscToc& toc, int number) {
-  for (int i = 0; i < toc.entry_count; ++i) {
-    if (toc.track_number[i] == number)
-      return toc.start_lba[i];
-  }
-  return -1;
+  const int position = PositionOf(toc, number);
+  return position < 0 ? -1 : toc.start_lba[position];
 }
 
 std::int32_t TrackEndLba(const DiscToc& toc, int number) {
   for (int j = 0; j < toc.entry_count; ++j) {
-    if (toc.track_number[j] != number && toc.track_number[j] != kLeadOutTrack)
-      continue;
-    int k = j + 1;
-    bool kind_changes = ((toc.adr_control[j] ^ toc.adr_control[k]) & kDataTrackBit) != 0;
-    if (j >= 1 && kind_changes && toc.track_number[k] != kLeadOutTrack) {
-      return toc.start_lba[k] - kSessionGapFrames - 1;
-    }
-    return toc.start_lba[k] - 1;
+    if (toc.track_number[j] == kLeadOutTrack)
+      break;  // the lead-out and what follows it are no tracks
+    if (toc.track_number[j] == number)
+      return EntryEndLba(toc, j);
   }
   return -1;
 }
 
 std::int32_t TrackFrames(const DiscToc& toc, int number) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(TrackEndLba(toc, number)) -
-                                   static_cast<std::uint32_t>(TrackStartLba(toc, number)) + 1u);
+  if (PositionOf(toc, number) < 0)
+    return 0;
+  return FramesBetween(TrackStartLba(toc, number), TrackEndLba(toc, number));
 }
 
 std::uint32_t TrackDurationSeconds(const DiscToc& toc, int number) {
@@ -70,9 +123,9 @@ std::int32_t TrackSizeBytes(const DiscToc& toc, int number) {
 std::uint32_t DiscDurationSeconds(const DiscToc& toc) {
   if (toc.TrackCount() <= 0)
     return 0;
-  std::uint32_t frames = static_cast<std::uint32_t>(TrackEndLba(toc, toc.TrackCount())) -
-                         static_cast<std::uint32_t>(toc.start_lba[0]) + 1u;
-  return frames / kFramesPerSecond;
+  const int last_track = TrackNumberAt(toc, toc.TrackCount() - 1);
+  const std::int32_t frames = FramesBetween(toc.start_lba[0], TrackEndLba(toc, last_track));
+  return static_cast<std::uint32_t>(frames) / kFramesPerSecond;
 }
 
 bool IsAudioEntry(const DiscToc& toc, int position) {

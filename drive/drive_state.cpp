@@ -48,7 +48,8 @@ Result<void> DriveState::Refresh() {
     return in_service() ? Ok() : Result<void>(NotConnected());
 
   // A different disc (or none): prepare its state outside the lock.
-  const DiscToc toc = ParseTocReply(reply);
+  DiscToc toc = ParseTocReply(reply);
+  ReadSessionLayout(address, &toc);
   std::vector<ComPtr<ITrack>> tracks;
   Result<void> made = Ok();
   if (TestUnitReady(address) != SS_ERR)

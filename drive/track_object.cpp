@@ -36,7 +36,7 @@ HRESULT Track::get_Duration(LONG* seconds) {
   auto toc = CurrentTable();
   if (!toc)
     return Fail(toc.error());
-  *seconds = static_cast<LONG>(TrackDurationSeconds(*toc, index_ + 1));
+  *seconds = static_cast<LONG>(TrackDurationSeconds(*toc, TrackNumberAt(*toc, index_)));
   return S_OK;
 }
 
@@ -46,7 +46,7 @@ HRESULT Track::get_Size(LONG* bytes) {
   auto toc = CurrentTable();
   if (!toc)
     return Fail(toc.error());
-  *bytes = TrackSizeBytes(*toc, index_ + 1);
+  *bytes = TrackSizeBytes(*toc, TrackNumberAt(*toc, index_));
   return S_OK;
 }
 

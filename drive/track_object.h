@@ -1,9 +1,11 @@
-// Track: one track of the disc in a drive, as the host sees it. It knows
-// its 0-based index and reaches its drive through a weak reference to the
-// drive's shared state, so it never dangles: a Track the host keeps after
-// a disc change describes whatever is at its index in the current table
-// ("No such track on the disk" when the table has no such track), and one
-// kept after its drive has left service answers CO_E_OBJNOTCONNECTED.
+// Track: one track of the disc in a drive, as the host sees it: the
+// table's entry at its 0-based index, whatever that entry's number (a disc
+// may begin with track 2). It reaches its drive through a weak reference
+// to the drive's shared state, so it never dangles: a Track the host keeps
+// after a disc change describes whatever is at its index in the current
+// table ("No such track on the disk" when the table has no such track),
+// and one kept after its drive has left service answers
+// CO_E_OBJNOTCONNECTED.
 //
 // Made only by the drive's Refresh; the Tracks collection holds one
 // reference. Home thread: the host's.

@@ -18,7 +18,5 @@ inline constexpr std::uint32_t kChunkBytes = kChunkSectors * kSectorBytes;  // 6
 inline constexpr std::int32_t kOverlapSectors = 7;
 // Leading bytes of a chunk searched for the previous chunk's last sector.
 inline constexpr std::uint32_t kSearchWindowBytes = 14 * kSectorBytes;  // 32,928
-// A job covers at least this many sectors from the track's start.
-inline constexpr std::int32_t kMinimumRangeSectors = 10;
 
 }  // namespace vyn

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "extract/audio_units.h"
-
 namespace vyn {
 namespace {
 
@@ -15,11 +13,9 @@ int PositionOfTrack(const DiscToc& toc, int number) {
   return -1;
 }
 
-// One past the last sector of the run of audio tracks, each starting where
-// the one before ends, that begins with track `number`. Audio followed by
-// a data track ends at the session gap before it, even where the track's
-// extent does not (a lone audio track before a data session): the gap has
-// no sectors to read.
+// One past the last sector of the run of audio tracks, each starting right
+// after the one before ends, that begins with track `number`. The run ends
+// at a data track, at the lead-out and at the end of a session.
 std::int32_t EndOfAudioFrom(const DiscToc& toc, int number) {
   int position = PositionOfTrack(toc, number);
   while (position >= 0) {
@@ -27,12 +23,10 @@ std::int32_t EndOfAudioFrom(const DiscToc& toc, int number) {
     if (last < 0)
       return kNoReadLimit;
     const int next = position + 1;
-    if (next >= toc.entry_count)
+    if (next >= toc.entry_count || !IsAudioEntry(toc, next) || toc.start_lba[next] != last + 1 ||
+        toc.session_end[position] == SessionEnd::kYes) {
       return last + 1;
-    if (toc.track_number[next] != kLeadOutTrack && !IsAudioEntry(toc, next))
-      return std::min(last + 1, toc.start_lba[next] - kSessionGapFrames);
-    if (!IsAudioEntry(toc, next) || toc.start_lba[next] != last + 1)
-      return last + 1;
+    }
     position = next;
   }
   return kNoReadLimit;
@@ -41,12 +35,14 @@ std::int32_t EndOfAudioFrom(const DiscToc& toc, int number) {
 }  // namespace
 
 TrackRange RangeOfTrack(const DiscToc& toc, int track_index) {
-  const int number = track_index + 1;
+  TrackRange range;
+  if (track_index < 0 || track_index >= toc.TrackCount())
+    return range;
+  const int number = TrackNumberAt(toc, track_index);
   const std::int32_t start = TrackStartLba(toc, number);
   const std::int32_t last = TrackEndLba(toc, number);
-  TrackRange range;
   range.first_lba = std::max(start, 0);
-  range.end_lba = std::max(last + 1, range.first_lba + kMinimumRangeSectors);
+  range.end_lba = std::max(last + 1, range.first_lba);
   range.read_limit_lba = EndOfAudioFrom(toc, number);
   return range;
 }

@@ -1,9 +1,9 @@
 // Which sectors a job delivers and how far its reads may reach. A job
-// delivers its track's first to last sector, both included (at least
-// kMinimumRangeSectors from the start), which is the track's Size. Reads
-// may run past the track into the audio that follows it in the same
-// session, never beyond: a drive refuses a READ CD that reaches the
-// lead-out, and the valid sectors of that command would be lost with it.
+// delivers its track's first to last sector, both included, exactly: that
+// is the track's Size, one sector long or many. Reads may run past the
+// track into the audio that follows it in the same session, never beyond:
+// a drive refuses a READ CD that reaches a session's lead-out or the gap
+// after it, and the valid sectors of that command would be lost with it.
 // Pure functions; thread-safe.
 #pragma once
 
@@ -26,8 +26,9 @@ struct TrackRange {
   friend bool operator==(const TrackRange&, const TrackRange&) = default;
 };
 
-// The range of the track with 0-based index `track_index`. A track missing
-// from the table starts at sector 0.
+// The range of the track at 0-based position `track_index` of the table
+// (the entry there, whatever its number). A position the table does not
+// have gives an empty range.
 TrackRange RangeOfTrack(const DiscToc& toc, int track_index);
 
 }  // namespace vyn

@@ -72,6 +72,9 @@ EnvironmentFaults ParseEnvironmentFaults(const std::function<const char*(const c
   if (const char* value = lookup("VYN_VIRTUAL_IMMEDIATE")) {
     faults.immediate = std::string_view(value) == "1";
   }
+  if (const char* value = lookup("VYN_VIRTUAL_NO_SESSION_INFO")) {
+    faults.refuse_session_formats = std::string_view(value) == "1";
+  }
   return faults;
 }
 

@@ -7,6 +7,8 @@
 //   VYN_VIRTUAL_NEVER_COMPLETE=1        never complete execute requests
 //   VYN_VIRTUAL_IMMEDIATE=1             complete execute requests before
 //                                       returning, as a synchronous driver
+//   VYN_VIRTUAL_NO_SESSION_INFO=1       refuse READ TOC session information
+//                                       and the full TOC, as older drives
 //
 // They apply to every drive. Malformed values are reported on stderr and
 // ignored. A value type; parsing is pure.
@@ -30,6 +32,7 @@ struct EnvironmentFaults {
   std::uint32_t delay_ms = 0;
   bool never_complete = false;
   bool immediate = false;
+  bool refuse_session_formats = false;
 };
 
 // `lookup` returns a variable's value, or null when it is not set.

@@ -105,8 +105,10 @@ ScsiOutcome MmcDevice::ReadToc(std::span<const BYTE> cdb, std::span<BYTE> data) 
   std::optional<TocReply> reply;
   if (format == 0) {
     reply = BuildTocReply(*disc_, cdb[6], address);
-  } else if (format == 1) {
+  } else if (format == 1 && !refuse_session_formats_) {
     reply = BuildSessionInfoReply(*disc_, address);
+  } else if (format == 2 && !refuse_session_formats_) {
+    reply = BuildFullTocReply(*disc_, cdb[6]);
   }
   if (!reply)
     return ScsiOutcome::Check(kSenseInvalidField);
@@ -223,6 +225,11 @@ void MmcDevice::AddUnreadable(std::int32_t first_lba, std::int32_t count) {
 void MmcDevice::ClearUnreadable() {
   std::lock_guard lock(mutex_);
   unreadable_.clear();
+}
+
+void MmcDevice::SetRefuseSessionFormats(bool refuse) {
+  std::lock_guard lock(mutex_);
+  refuse_session_formats_ = refuse;
 }
 
 CdSpeed MmcDevice::last_speed() const {

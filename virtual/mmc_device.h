@@ -4,6 +4,10 @@
 // commands, reads past the lead-out or into a session gap fail with
 // ILLEGAL REQUEST.
 //
+// READ TOC answers formats 0 (the TOC), 1 (session information) and 2
+// (the full TOC), unless the drive is set to refuse the session formats as
+// some older drives do.
+//
 // Faults can be switched at run time: jitter (each READ CD starts a
 // pseudo-random whole number of stereo frames early or late, within a
 // bound, from a seeded generator), unreadable sectors (MEDIUM ERROR), a
@@ -59,6 +63,8 @@ class MmcDevice {
   void SetJitter(std::uint32_t bound_frames, std::uint32_t seed);
   void AddUnreadable(std::int32_t first_lba, std::int32_t count);
   void ClearUnreadable();
+  // READ TOC formats 1 and 2 fail with INVALID FIELD IN CDB while set.
+  void SetRefuseSessionFormats(bool refuse);
 
   // Observations.
   CdSpeed last_speed() const;
@@ -82,13 +88,14 @@ class MmcDevice {
 
   const int number_;
   mutable std::mutex mutex_;
-  std::shared_ptr<const Disc> disc_;  // guarded by mutex_
-  bool tray_open_ = false;            // guarded by mutex_
-  std::uint32_t jitter_bound_ = 0;    // guarded by mutex_
-  std::uint32_t jitter_state_ = 0;    // guarded by mutex_
-  std::int32_t last_jitter_ = 0;      // guarded by mutex_
-  std::vector<LbaRange> unreadable_;  // guarded by mutex_
-  CdSpeed speed_;                     // guarded by mutex_
+  std::shared_ptr<const Disc> disc_;     // guarded by mutex_
+  bool tray_open_ = false;               // guarded by mutex_
+  std::uint32_t jitter_bound_ = 0;       // guarded by mutex_
+  std::uint32_t jitter_state_ = 0;       // guarded by mutex_
+  std::int32_t last_jitter_ = 0;         // guarded by mutex_
+  std::vector<LbaRange> unreadable_;     // guarded by mutex_
+  bool refuse_session_formats_ = false;  // guarded by mutex_
+  CdSpeed speed_;                        // guarded by mutex_
   std::array<std::atomic<std::uint32_t>, 256> counts_{};
 };
 

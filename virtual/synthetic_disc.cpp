@@ -69,6 +69,20 @@ Result<SyntheticLayout> ParseSyntheticDescription(std::string_view description) 
     return Fail("a description begins with 'synthetic:'");
   }
   std::string_view rest = description.substr(kSyntheticPrefix.size());
+  int first_number = 1;
+  if (!rest.empty() && rest.front() == '@') {
+    rest.remove_prefix(1);
+    int value = 0;
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9')
+      value = value * 10 + (rest[digits++] - '0');
+    if (digits == 0 || digits == rest.size() || rest[digits] != ':' || value < 1 ||
+        value > kMaxTracks) {
+      return Fail("'@' takes the first track's number, 1 to 99, and a ':'");
+    }
+    first_number = value;
+    rest.remove_prefix(digits + 1);
+  }
   SyntheticLayout layout;
   std::int64_t cursor = 0;
   int session = 1;
@@ -99,9 +113,9 @@ Result<SyntheticLayout> ParseSyntheticDescription(std::string_view description) 
       }
       rest.remove_prefix(1);
     }
-    if (layout.tracks.size() == kMaxTracks)
-      return Fail("more than 99 tracks");
-    track.number = static_cast<int>(layout.tracks.size()) + 1;
+    if (first_number + static_cast<int>(layout.tracks.size()) > kMaxTracks)
+      return Fail("a track numbered beyond 99");
+    track.number = first_number + static_cast<int>(layout.tracks.size());
     track.session = session;
     track.start_lba = static_cast<std::int32_t>(cursor);
     track.length_frames =

@@ -4,18 +4,21 @@
 //
 // Grammar (whitespace not allowed):
 //
-//   description := "synthetic:" session ( "|" session )*
+//   description := "synthetic:" [ "@" first ":" ] session ( "|" session )*
+//   first       := decimal number of the first track, 1 to 99 (1 without it)
 //   session     := track ( "," track )*
 //   track       := kind frames flag*
 //   kind        := "a" (audio) | "d" (data, mode 1)
 //   frames      := decimal length in frames, at least 1
 //   flag        := "p" (pre-emphasis) | "c" (copy permitted)
 //
-// Tracks are numbered from 1. The first track starts at LBA 0 and the
+// Tracks are numbered upwards from `first`, so a disc can begin with track
+// 2 as the later discs of a set do. The first track starts at LBA 0 and the
 // tracks of a session follow each other without gaps; "|" starts a new
 // session whose first track begins 11400 frames after the previous
-// session's end. At most 99 tracks and kMaxSyntheticFrames frames.
-// Example: "synthetic:a4500,a750p,d3000|d2000".
+// session's end. The last track's number is at most 99; at most
+// kMaxSyntheticFrames frames. Examples: "synthetic:a4500,a750p,d3000|d2000",
+// "synthetic:@2:a300,a450".
 //
 // Audio: stereo frame n of the disc (n = LBA × 588 + frame within the
 // sector, counted from LBA 0) holds left = n & 0xFFFF and right =

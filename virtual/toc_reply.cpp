@@ -1,5 +1,7 @@
 #include "virtual/toc_reply.h"
 
+#include <algorithm>
+
 namespace vyn::virtual_drive {
 namespace {
 
@@ -21,6 +23,25 @@ void PutDescriptor(BYTE* out, BYTE adr_control, BYTE number, std::int32_t lba, T
     out[6] = static_cast<BYTE>(value >> 8);
     out[7] = static_cast<BYTE>(value);
   }
+}
+
+// One full-TOC descriptor: session, ADR/CONTROL, TNO 0, the point, the
+// running time (not kept here: zeros) and PMIN/PSEC/PFRAME.
+void PutFullTocDescriptor(BYTE* out,
+                          BYTE session,
+                          BYTE adr_control,
+                          BYTE point,
+                          BYTE pmin,
+                          BYTE psec,
+                          BYTE pframe) {
+  const BYTE descriptor[11] = {session, adr_control, 0, point, 0, 0, 0, 0, pmin, psec, pframe};
+  std::copy(descriptor, descriptor + 11, out);
+}
+
+void PutFullTocAddress(BYTE* out, BYTE session, BYTE adr_control, BYTE point, std::int32_t lba) {
+  const std::int32_t absolute = lba + 150;
+  PutFullTocDescriptor(out, session, adr_control, point, static_cast<BYTE>(absolute / 4500),
+                       static_cast<BYTE>(absolute / 75 % 60), static_cast<BYTE>(absolute % 75));
 }
 
 void PutHeader(TocReply* reply, BYTE first, BYTE last) {
@@ -73,6 +94,45 @@ TocReply BuildSessionInfoReply(const Disc& disc, TocAddress address) {
   PutDescriptor(&reply.bytes[4], first_of_last->adr_control,
                 static_cast<BYTE>(first_of_last->number), first_of_last->start_lba, address);
   PutHeader(&reply, 1, static_cast<BYTE>(last_session));
+  return reply;
+}
+
+std::optional<TocReply> BuildFullTocReply(const Disc& disc, BYTE start_session) {
+  const auto& tracks = disc.tracks();
+  const int last_session = tracks.back().session;
+  if (start_session == 0)
+    start_session = 1;
+  if (start_session > last_session)
+    return std::nullopt;
+  TocReply reply;
+  reply.length = 4;
+  auto put = [&](auto&&... fields) {
+    PutFullTocDescriptor(&reply.bytes[reply.length], static_cast<BYTE>(fields)...);
+    reply.length += 11;
+  };
+  auto put_address = [&](BYTE session, BYTE adr_control, BYTE point, std::int32_t lba) {
+    PutFullTocAddress(&reply.bytes[reply.length], session, adr_control, point, lba);
+    reply.length += 11;
+  };
+  for (std::size_t first = 0; first < tracks.size();) {
+    std::size_t end = first;
+    while (end < tracks.size() && tracks[end].session == tracks[first].session)
+      ++end;
+    const DiscTrack& head = tracks[first];
+    const DiscTrack& tail = tracks[end - 1];
+    const auto session = static_cast<BYTE>(head.session);
+    if (session >= start_session) {
+      put(session, head.adr_control, kPointFirstTrack, head.number, 0, 0);
+      put(session, tail.adr_control, kPointLastTrack, tail.number, 0, 0);
+      put_address(session, tail.adr_control, kPointLeadOut, tail.start_lba + tail.length_frames);
+      for (std::size_t i = first; i < end; ++i) {
+        put_address(session, tracks[i].adr_control, static_cast<BYTE>(tracks[i].number),
+                    tracks[i].start_lba);
+      }
+    }
+    first = end;
+  }
+  PutHeader(&reply, static_cast<BYTE>(tracks.front().session), static_cast<BYTE>(last_session));
   return reply;
 }
 

@@ -65,6 +65,7 @@ VirtualBus::VirtualBus() {
       drive->device.SetJitter(faults.jitter_bound, faults.jitter_seed);
     for (const auto& range : faults.unreadable)
       drive->device.AddUnreadable(range.first, range.count);
+    drive->device.SetRefuseSessionFormats(faults.refuse_session_formats);
   }
 }
 

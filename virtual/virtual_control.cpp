@@ -57,6 +57,11 @@ int VynVirtualClearUnreadable(int drive) {
   return OnDrive(drive, [](MmcDevice& device) { device.ClearUnreadable(); });
 }
 
+int VynVirtualRefuseSessionFormats(int drive, int refuse) {
+  return OnDrive(drive,
+                 [refuse](MmcDevice& device) { device.SetRefuseSessionFormats(refuse != 0); });
+}
+
 void VynVirtualSetCompletionDelay(unsigned ms) {
   VirtualBus::Instance().set_completion_delay_ms(ms);
 }

@@ -34,6 +34,10 @@ VYN_VIRTUAL_EXPORT int VynVirtualSetTrayOpen(int drive, int open);
 VYN_VIRTUAL_EXPORT int VynVirtualSetJitter(int drive, unsigned bound_frames, unsigned seed);
 VYN_VIRTUAL_EXPORT int VynVirtualAddUnreadable(int drive, int first_lba, int count);
 VYN_VIRTUAL_EXPORT int VynVirtualClearUnreadable(int drive);
+/* While `refuse` is set the drive answers READ TOC with the TOC only
+ * (format 0) and refuses session information and the full TOC (formats 1
+ * and 2), as some older drives do. */
+VYN_VIRTUAL_EXPORT int VynVirtualRefuseSessionFormats(int drive, int refuse);
 
 /* Faults of the whole library: each execute request completes `ms`
  * milliseconds (of the platform clock) late; or, while `never` is set, new

@@ -18,6 +18,11 @@ inline constexpr BYTE kReadCd = 0xBE;
 
 inline constexpr int kInquiryDataLength = 36;
 inline constexpr int kTocReplyLength = 2048;
+// READ TOC format 1: the 4-byte header and one 8-byte track descriptor.
+inline constexpr int kSessionInfoReplyLength = 12;
+// READ TOC format 2: the 4-byte header and 11-byte descriptors; room for
+// 99 tracks and every point a disc of 99 sessions reports.
+inline constexpr int kFullTocReplyLength = 8192;
 
 using Command6 = std::array<BYTE, 6>;
 using Command10 = std::array<BYTE, 10>;
@@ -40,6 +45,28 @@ constexpr Command6 InquiryCommand(BYTE lun) {
 // `kTocReplyLength`-byte buffer.
 constexpr Command10 ReadTocCommand(BYTE lun) {
   return {kReadToc, LunBits(lun), 0, 0, 0, 0, 1, kTocReplyLength >> 8, kTocReplyLength & 0xFF, 0};
+}
+
+// READ TOC format 1, session information: the first and last complete
+// sessions and the first track of the last one, its address as LBA.
+constexpr Command10 ReadSessionInfoCommand(BYTE lun) {
+  return {kReadToc, LunBits(lun), 1, 0, 0, 0, 0, 0, kSessionInfoReplyLength, 0};
+}
+
+// READ TOC format 2, the full TOC from session 1 on: for each session its
+// points A0 (first track), A1 (last track), A2 (lead-out) and its tracks.
+// The full TOC gives addresses as minute/second/frame, so MSF is set.
+constexpr Command10 ReadFullTocCommand(BYTE lun) {
+  return {kReadToc,
+          static_cast<BYTE>(LunBits(lun) | 0x02),
+          2,
+          0,
+          0,
+          0,
+          1,
+          kFullTocReplyLength >> 8,
+          kFullTocReplyLength & 0xFF,
+          0};
 }
 
 // START STOP UNIT with LoEj set: opens the tray (ejecting the disc) or

@@ -54,8 +54,11 @@ struct TrackFacts {
 };
 
 // Catches a wrong extent (a lost last frame, a session gap applied to
-// neighbours that differ only in flags, or at the first track), a wrong
-// audio flag, or a disc duration that stops short.
+// neighbours that differ only in flags or within one session, or missed
+// where a session ends, the first track included), a Track that is not its
+// table entry on a disc numbered from 2, a wrong audio flag, or a disc
+// duration that stops short. A drive that refuses to say where its
+// sessions lie gets the data-bit guess.
 TEST_F(DriveObjectTest, LayoutsGiveTracksWithTheirExtentAndKind) {
   const std::string ten_audio = "a600,a600,a600,a600,a600,a600,a600,a600,a600,a600";
   const struct {
@@ -64,6 +67,7 @@ TEST_F(DriveObjectTest, LayoutsGiveTracksWithTheirExtentAndKind) {
     std::vector<TrackFacts> tracks;
     bool has_audio;
     LONG disc_seconds;
+    bool refuse_session_info = false;
   } kCases[] = {
       {"twelve tracks",
        "synthetic:a1000,a1100,a1200,a1300,a1400,a1500,a1600,a1700,a1800,a1900,a2000,a2150",
@@ -109,10 +113,57 @@ TEST_F(DriveObjectTest, LayoutsGiveTracksWithTheirExtentAndKind) {
        true,
        2250 / 75},
       {"data only", "synthetic:d3000", {{3000, false}}, false, 3000 / 75},
+      {"two sessions, the last of one data",
+       "synthetic:a4500,a750p,d3000|d2000",
+       {{4500, true}, {750, true}, {3000, false}, {2000, false}},
+       true,
+       (8250 + 11400 + 2000) / 75},
+      {"two sessions, the drive does not say where",
+       "synthetic:a4500,a750p,d3000|d2000",
+       {{4500, true}, {750, true}, {3000 + 11400, false}, {2000, false}},
+       true,
+       (8250 + 11400 + 2000) / 75,
+       true},
+      {"audio and data in one session",
+       "synthetic:a4500,a15000,d3000",
+       {{4500, true}, {15000, true}, {3000, false}},
+       true,
+       22500 / 75},
+      {"lone audio track before a data session",
+       "synthetic:a450|d300",
+       {{450, true}, {300, false}},
+       true,
+       (750 + 11400) / 75},
+      {"lone audio track before a data session, the drive does not say where",
+       "synthetic:a450|d300",
+       {{450, true}, {300, false}},
+       true,
+       (750 + 11400) / 75,
+       true},
+      {"two audio sessions",
+       "synthetic:a300|a300",
+       {{300, true}, {300, true}},
+       true,
+       (600 + 11400) / 75},
+      {"numbered from 2",
+       "synthetic:@2:a300,a310,a320,a330,a340,a350,a360,a370,a380,a390",
+       {{300, true},
+        {310, true},
+        {320, true},
+        {330, true},
+        {340, true},
+        {350, true},
+        {360, true},
+        {370, true},
+        {380, true},
+        {390, true}},
+       true,
+       3450 / 75},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     UseDrives(c.image);
+    VynVirtualRefuseSessionFormats(0, c.refuse_session_info ? 1 : 0);
     auto drive = MakeDrive();
     ASSERT_TRUE(drive);
     ASSERT_EQ(TrackCount(*drive), static_cast<LONG>(c.tracks.size()));

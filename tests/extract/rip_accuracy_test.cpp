@@ -31,8 +31,7 @@ constexpr unsigned kJitterFrames = 2 * 588;
 
 // Audio up to the lead-out; audio before a data session (its last track
 // ends at a session gap); tracks shorter than a chunk and than the overlap;
-// a lone audio track before a data session, whose extent reaches the data
-// track (the gap in it is silence).
+// a lone audio track before a data session.
 const char* const kDiscs[] = {
     "synthetic:a1200,a377,a33,a910",
     "synthetic:a700,a451,a20|d300",

@@ -20,8 +20,8 @@ DiscToc AudioThenDataSession() {
   return toc;
 }
 
-// One audio track, then a data session: the track's extent reaches the
-// data track, the gap included.
+// One audio track, then a data session (no session information: the data
+// bit marks the boundary, for the first track too).
 DiscToc LoneAudioThenDataSession() {
   DiscToc toc;
   toc.entry_count = 3;
@@ -41,8 +41,33 @@ DiscToc DataThenAudio() {
   return toc;
 }
 
-// Catches a range that drops the track's last sector, ignores the
-// 10-sector minimum, or lets reads run into the lead-out or a session gap.
+// Two audio sessions of 300 frames, as the drive reports them.
+DiscToc TwoAudioSessions() {
+  DiscToc toc = AudioToc({300 + 11400, 300});
+  toc.session_end[0] = SessionEnd::kYes;
+  toc.session_lead_out[0] = 300;
+  return toc;
+}
+
+// Audio, then audio and data in the same session, as the drive reports it.
+DiscToc AudioAndDataInOneSession() {
+  DiscToc toc = AudioToc({4500, 15000, 3000});
+  toc.adr_control[2] = 0x14;
+  toc.session_end[0] = toc.session_end[1] = SessionEnd::kNo;
+  return toc;
+}
+
+// Tracks 2 and 3 (the later disc of a set).
+DiscToc NumberedFromTwo() {
+  DiscToc toc = AudioToc({700, 300});
+  toc.track_number[0] = 2;
+  toc.track_number[1] = 3;
+  return toc;
+}
+
+// Catches a range that drops the track's last sector or adds any, takes a
+// track by its position's number rather than its entry, or lets reads run
+// into the lead-out, a session gap or a data track.
 TEST(TrackRangeTest, DeliversTheWholeTrackAndReadsOnlyTheSessionsAudio) {
   const struct {
     const char* name;
@@ -53,13 +78,19 @@ TEST(TrackRangeTest, DeliversTheWholeTrackAndReadsOnlyTheSessionsAudio) {
       {"first of three", AudioToc({4500, 750, 1200}), 0, {0, 4500, 6450}},
       {"middle", AudioToc({4500, 750, 1200}), 1, {4500, 5250, 6450}},
       {"last before the lead-out", AudioToc({4500, 750, 1200}), 2, {5250, 6450, 6450}},
-      {"short track raised to 10 sectors", AudioToc({4, 100}), 0, {0, 10, 104}},
-      {"short last track", AudioToc({100, 5}), 1, {100, 110, 105}},
-      {"missing track starts at 0", AudioToc({100}), 5, {0, 10, kNoReadLimit}},
+      {"a 4-sector track is 4 sectors", AudioToc({4, 100}), 0, {0, 4, 104}},
+      {"a 1-sector last track is 1 sector", AudioToc({100, 1}), 1, {100, 101, 101}},
+      {"a position past the table is empty", AudioToc({100}), 5, {0, 0, kNoReadLimit}},
+      {"a negative position is empty", AudioToc({100}), -1, {0, 0, kNoReadLimit}},
       {"audio before the last of a session", AudioThenDataSession(), 0, {0, 700, 1151}},
       {"last audio before a data session", AudioThenDataSession(), 1, {700, 1151, 1151}},
       {"audio after a data track", DataThenAudio(), 1, {3000, 5000, 5000}},
-      {"lone audio before a data session", LoneAudioThenDataSession(), 0, {0, 12900, 1500}},
+      {"lone audio before a data session", LoneAudioThenDataSession(), 0, {0, 1500, 1500}},
+      {"end of the first audio session", TwoAudioSessions(), 0, {0, 300, 300}},
+      {"the second audio session", TwoAudioSessions(), 1, {11700, 12000, 12000}},
+      {"audio before data of its session", AudioAndDataInOneSession(), 1, {4500, 19500, 19500}},
+      {"first entry of a disc numbered from 2", NumberedFromTwo(), 0, {0, 700, 1000}},
+      {"last entry of a disc numbered from 2", NumberedFromTwo(), 1, {700, 1000, 1000}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);
@@ -73,7 +104,8 @@ TEST(TrackRangeTest, DeliveredBytesEqualTheTracksSize) {
   const DiscToc toc = AudioToc({4500, 750, 1200});
   for (int index = 0; index < 3; ++index) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(RangeOfTrack(toc, index).sectors() * kFrameBytes, TrackSizeBytes(toc, index + 1));
+    EXPECT_EQ(RangeOfTrack(toc, index).sectors() * kFrameBytes,
+              TrackSizeBytes(toc, TrackNumberAt(toc, index)));
   }
 }
 

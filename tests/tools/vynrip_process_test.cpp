@@ -150,6 +150,40 @@ TEST_F(VynRipTest, DrivesAndTocShowTheDisc) {
   EXPECT_TRUE(Contains(empty.err, "vynrip: drive 2 has no disc")) << empty.err;
 }
 
+// A disc numbered from 2, as the later discs of a set are: a listing or a
+// track list by position shows a phantom track 1, shifts every row, loses
+// the last track and names files after the wrong number.
+TEST_F(VynRipTest, ADiscNumberedFromTwoKeepsItsNumbers) {
+  std::string description = "synthetic:@2:a20";
+  for (int length = 21; length <= 29; ++length)
+    description += ",a" + std::to_string(length);
+  auto cue = virtual_drive::WriteSyntheticImage(description, directory_, "later");
+  ASSERT_TRUE(cue.ok()) << cue.error().message;
+  drives_ = *cue;
+  const std::vector<std::uint8_t> bin = ReadWholeFile(directory_ + "/later.bin");
+
+  ToolRun toc = Rip({"toc"});
+  EXPECT_EQ(toc.status, 0) << toc.err;
+  EXPECT_TRUE(Contains(toc.out, "Tracks: 10, 0:03")) << toc.out;
+  EXPECT_TRUE(Contains(toc.out, "\n    2  00:00.00 0 ")) << toc.out;
+  EXPECT_TRUE(Contains(toc.out, "\n   11  00:02.66 216 ")) << toc.out;
+  EXPECT_FALSE(Contains(toc.out, "\n    1  ")) << toc.out;
+
+  ToolRun last = Rip({"rip", "-t", "11", "-o", output_, "--overwrite"});
+  ASSERT_EQ(last.status, 0) << last.out << last.err;
+  EXPECT_TRUE(Contains(last.out, "track 11: done")) << last.out;
+  std::string why;
+  auto eleven = ReadCdWav(output_ + "/Track 11.wav", &why);
+  ASSERT_TRUE(eleven) << why;
+  const auto first_byte = bin.begin() + 216 * static_cast<std::ptrdiff_t>(kSectorBytes);
+  EXPECT_TRUE(*eleven == std::vector<std::uint8_t>(first_byte, bin.end()));
+
+  ToolRun missing = Rip({"rip", "-t", "1", "-o", output_});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(Contains(missing.err, "vynrip: there is no track 1 (the disc has tracks 2 to 11)"))
+      << missing.err;
+}
+
 // Help, wrong command lines and the control's errors each give their own
 // status and a text that says what is wrong.
 TEST_F(VynRipTest, HelpAndErrorsGiveTheirStatusAndText) {

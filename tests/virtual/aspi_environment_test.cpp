@@ -19,6 +19,7 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   ::setenv("VYN_VIRTUAL_DRIVES", "synthetic:a2000 ; /no/such.cue;empty", 1);
   ::setenv("VYN_VIRTUAL_UNREADABLE", "100-101,500", 1);
   ::setenv("VYN_VIRTUAL_JITTER", "40:9", 1);
+  ::setenv("VYN_VIRTUAL_NO_SESSION_INFO", "1", 1);
   ASSERT_EQ(GetASPI32SupportInfo(), 0x0101u);
 
   SRB_GDEVBlock block{};
@@ -37,6 +38,13 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   const auto first = DecodeSyntheticFrame(readable.buffer().data());
   ASSERT_TRUE(first.has_value());
   EXPECT_LE(std::abs(static_cast<std::int64_t>(*first) - 200 * 588), 40);
+
+  AspiRequest toc(0, kReadTocBlock, 2048);
+  EXPECT_EQ(toc.Run(), SS_COMP);
+  std::vector<BYTE> session_info_block = kReadTocBlock;
+  session_info_block[2] = 1;
+  AspiRequest session_info(0, session_info_block, 2048);
+  EXPECT_EQ(session_info.Run(), SS_ERR);
 }
 
 }  // namespace

@@ -114,6 +114,76 @@ TEST(MmcDeviceTest, ReportsATwoSessionDiscWithADataTrackEleven) {
   EXPECT_FALSE(Send(device, ReadCdCdb(data_start - 11400, 1), 2352).outcome.good());
 }
 
+template <std::size_t N>
+std::vector<BYTE> Cdb(const std::array<BYTE, N>& block) {
+  return {block.begin(), block.end()};
+}
+
+// A full-TOC descriptor; `lba` >= 0 becomes PMIN/PSEC/PFRAME with the
+// lead-in, a negative one puts track number -lba in PMIN.
+std::vector<BYTE> Point(BYTE session, BYTE adr_control, BYTE point, std::int32_t lba) {
+  if (lba < 0)
+    return {session, adr_control, 0, point, 0, 0, 0, 0, static_cast<BYTE>(-lba), 0, 0};
+  const std::int32_t a = lba + 150;
+  return {session,
+          adr_control,
+          0,
+          point,
+          0,
+          0,
+          0,
+          0,
+          static_cast<BYTE>(a / 4500),
+          static_cast<BYTE>(a / 75 % 60),
+          static_cast<BYTE>(a % 75)};
+}
+
+// Catches a full TOC that misplaces a session's points, reports a lead-out
+// other than the end of the session's last track or ignores the starting
+// session; session information that names the wrong track; and either of
+// them served while the drive is set to refuse them.
+TEST(MmcDeviceTest, ReportsWhereSessionsLieUnlessSetToRefuse) {
+  MmcDevice device(0, Synthetic("synthetic:a700,a451|d300"));
+  const std::int32_t data_start = 1151 + 11400;
+  const Reply info = Send(device, Cdb(mmc::ReadSessionInfoCommand(0)));
+  ASSERT_TRUE(info.outcome.good());
+  EXPECT_EQ(info.data, ExpectedToc(1, 2, {Descriptor(0x14, 3, data_start)}));
+
+  const std::vector<std::vector<BYTE>> session_one = {
+      Point(1, 0x10, 0xA0, -1), Point(1, 0x10, 0xA1, -2), Point(1, 0x10, 0xA2, 1151),
+      Point(1, 0x10, 1, 0), Point(1, 0x10, 2, 700)};
+  const std::vector<std::vector<BYTE>> session_two = {
+      Point(2, 0x14, 0xA0, -3), Point(2, 0x14, 0xA1, -3), Point(2, 0x14, 0xA2, data_start + 300),
+      Point(2, 0x14, 3, data_start)};
+  auto expected_full = [](const std::vector<std::vector<BYTE>>& points) {
+    const std::size_t length = 2 + 11 * points.size();
+    std::vector<BYTE> bytes = {static_cast<BYTE>(length >> 8), static_cast<BYTE>(length), 1, 2};
+    for (const auto& p : points)
+      bytes.insert(bytes.end(), p.begin(), p.end());
+    return bytes;
+  };
+  std::vector<std::vector<BYTE>> both = session_one;
+  both.insert(both.end(), session_two.begin(), session_two.end());
+  std::vector<BYTE> full_cdb = Cdb(mmc::ReadFullTocCommand(0));
+  const Reply full = Send(device, full_cdb, 8192);
+  ASSERT_TRUE(full.outcome.good());
+  EXPECT_EQ(full.data, expected_full(both));
+  full_cdb[6] = 2;
+  EXPECT_EQ(Send(device, full_cdb, 8192).data, expected_full(session_two));
+  full_cdb[6] = 3;
+  EXPECT_EQ(Send(device, full_cdb, 8192).outcome.sense.asc, kSenseInvalidField.asc);
+
+  device.SetRefuseSessionFormats(true);
+  full_cdb[6] = 1;
+  for (const auto& refused : {Cdb(mmc::ReadSessionInfoCommand(0)), full_cdb}) {
+    const Reply reply = Send(device, refused, 8192);
+    EXPECT_FALSE(reply.outcome.good());
+    EXPECT_EQ(reply.outcome.sense.key, kSenseInvalidField.key);
+    EXPECT_EQ(reply.outcome.sense.asc, kSenseInvalidField.asc);
+  }
+  EXPECT_TRUE(Send(device, Cdb(mmc::ReadTocCommand(0))).outcome.good()) << "the TOC itself";
+}
+
 // Catches a data-only disc with a wrong kind, and the allocation length or
 // the starting track ignored.
 TEST(MmcDeviceTest, ReportsADataOnlyDiscAndHonoursAllocationAndStartTrack) {

@@ -35,6 +35,14 @@ TEST(SyntheticDiscTest, LaysOutTracksAndSessionsFromTheDescription) {
     EXPECT_EQ(track.length_frames, kExpected[i].length);
   }
   EXPECT_EQ(layout->lead_out_lba, 8250 + 11400 + 2000);
+
+  // A disc that goes on from an earlier one of its set.
+  auto later = ParseSyntheticDescription("synthetic:@98:a10,a20");
+  ASSERT_TRUE(later.ok()) << later.error().message;
+  ASSERT_EQ(later->tracks.size(), 2u);
+  EXPECT_EQ(later->tracks[0].number, 98);
+  EXPECT_EQ(later->tracks[1].number, 99);
+  EXPECT_EQ(later->tracks[1].start_lba, 10);
 }
 
 // Catches descriptions that should fail but build a disc (or crash).
@@ -54,7 +62,14 @@ TEST(SyntheticDiscTest, RejectsBadDescriptions) {
                                        "synthetic:a450001",
                                        "synthetic:a99999999999999999999",
                                        "synthetic:a300000,a300000",
-                                       hundred};
+                                       hundred,
+                                       "synthetic:@0:a10",
+                                       "synthetic:@100:a10",
+                                       "synthetic:@1000:a10",
+                                       "synthetic:@:a10",
+                                       "synthetic:@2a10",
+                                       "synthetic:@2",
+                                       "synthetic:@99:a10,a10"};
   for (const auto& description : kCases) {
     SCOPED_TRACE(description);
     EXPECT_FALSE(BuildSyntheticDisc(description).ok());
@@ -94,10 +109,20 @@ TEST(SyntheticDiscTest, EncodesAbsolutePositionsThatTheDecoderReadsBack) {
   EXPECT_FALSE(disc->IsReadable(25, 1));
 }
 
-// Catches an image written out that loads as a different disc.
+void ExpectImageLoadsAsTheDisc(const std::string& description);
+
+// Catches an image written out that loads as a different disc, its
+// sessions or its track numbers changed.
 TEST(SyntheticDiscTest, WritesAnImageThatLoadsAsTheSameDisc) {
+  for (const std::string description :
+       {"synthetic:a400,a300pc,d200|d150c", "synthetic:@7:a400,a300|a200"}) {
+    SCOPED_TRACE(description);
+    ExpectImageLoadsAsTheDisc(description);
+  }
+}
+
+void ExpectImageLoadsAsTheDisc(const std::string& description) {
   TempFolder folder;
-  const std::string description = "synthetic:a400,a300pc,d200|d150c";
   auto cue = WriteSyntheticImage(description, folder.path(), "sample");
   ASSERT_TRUE(cue.ok()) << cue.error().message;
   auto loaded = LoadCueDisc(*cue);

@@ -1,6 +1,7 @@
 // vynrip rip: picks the tracks, names their files, queues them on the
 // control, and runs the queue as one batch with progress, jitter notices,
 // the overwrite question and Ctrl-C.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "tools/vynrip/com_session.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"
+#include "tools/vynrip/disc_numbers.h"
 #include "tools/vynrip/event_sink.h"
 #include "tools/vynrip/exit_status.h"
 #include "tools/vynrip/interrupt_relay.h"
@@ -61,18 +63,25 @@ Result<std::vector<PlannedTrack>> PlanTracks(IDrive* drive,
                                              long count,
                                              const Options& options,
                                              const std::string& folder) {
+  const std::vector<int> numbers = DiscTrackNumbers(drive, count);
+  auto on_disc = [&](int number) {
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+  };
   for (const TrackRange& range : options.tracks) {
-    if (range.last > count) {
-      return Error{E_INVALIDARG, "there is no track " + std::to_string(range.last) +
-                                     " (the disc has " + std::to_string(count) + ")"};
+    for (int number : {range.first, range.last}) {
+      if (!on_disc(number)) {
+        return Error{E_INVALIDARG, "there is no track " + std::to_string(number) +
+                                       " (the disc has " + DescribeTrackNumbers(numbers) + ")"};
+      }
     }
   }
   std::vector<PlannedTrack> planned;
-  for (long number = 1; number <= count; ++number) {
+  for (long position = 1; position <= count; ++position) {
+    const long number = numbers[static_cast<std::size_t>(position - 1)];
     if (!IsSelected(options.tracks, static_cast<int>(number)))
       continue;
     ComPtr<ITrack> track;
-    if (Result<void> got = CallControl([&] { return drive->GetTrack(number, track.Receive()); });
+    if (Result<void> got = CallControl([&] { return drive->GetTrack(position, track.Receive()); });
         !got)
       return got.error();
     VARIANT_BOOL audio = VARIANT_FALSE;

@@ -1,7 +1,7 @@
-// vynrip toc: the disc's tracks and its CDDB disc id. Number, duration,
-// size and the audio flag come from the Track objects; start addresses and
-// the disc id from the drive's disc-layout interface, when the control
-// offers it.
+// vynrip toc: the disc's tracks and its CDDB disc id. Duration, size and
+// the audio flag come from the Track objects; each track's own number,
+// start addresses and the disc id from the drive's disc-layout interface,
+// when the control offers it.
 #include <cstdio>
 #include <map>
 
@@ -10,6 +10,7 @@
 #include "tools/vynrip/com_session.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"
+#include "tools/vynrip/disc_numbers.h"
 #include "tools/vynrip/drive_text.h"
 #include "tools/vynrip/exit_status.h"
 
@@ -66,9 +67,12 @@ int RunTocCommand(const Options& options) {
   std::printf("CDDB disc id: %s\n", DiscIdLine(layout.Get()).c_str());
   std::printf("%5s  %-20s  %8s  %10s  %s\n", "track", "start (mm:ss.ff lba)", "duration",
               "size (MiB)", "audio");
-  for (long number = 1; number <= *count; ++number) {
+  const std::vector<int> numbers = DiscTrackNumbers(d, *count);
+  for (long position = 1; position <= *count; ++position) {
+    const long number = numbers[static_cast<std::size_t>(position - 1)];
     ComPtr<ITrack> track;
-    if (Result<void> got = CallControl([&] { return d->GetTrack(number, track.Receive()); }); !got)
+    if (Result<void> got = CallControl([&] { return d->GetTrack(position, track.Receive()); });
+        !got)
       return ReportFailure(got.error().message);
     LONG seconds = 0;
     LONG bytes = 0;
