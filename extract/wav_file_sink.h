@@ -15,7 +15,8 @@
 // fails for another reason or the pipe or writer thread cannot be made.
 //
 // Home thread: the extraction worker, which creates, writes, finishes and
-// destroys the sink; the writer thread owns the file in between.
+// destroys the sink; the writer thread owns the file and its open chunks in
+// between.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "extract/wav_writer_thread.h"
 
+#include <algorithm>
 #include <array>
 
 #include "extract/audio_units.h"
@@ -39,7 +40,10 @@ void WavWriterThread::Drain(State& state) {
     const std::span<const BYTE> ready = state.source.Peek();
     if (ready.empty())
       break;
-    const std::size_t whole = ready.size() - ready.size() % kStereoFrameBytes;
+    // Whole frames, and no further than the next update of the lengths,
+    // so the lengths are brought up to date at every kLengthUpdateBytes.
+    const std::size_t whole = std::min<std::uint64_t>(
+        ready.size() - ready.size() % kStereoFrameBytes, kLengthUpdateBytes - since_update);
     std::size_t written = whole;
     if (whole == 0) {
       // Less than a frame before the end of the pipe's buffer: the frame

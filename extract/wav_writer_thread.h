@@ -1,8 +1,8 @@
 // The thread that drains a WAV sink's pipe into the file's "data" chunk,
 // so reading the disc and writing the file overlap. It writes the bytes
 // straight from the pipe's buffer, as much as lies together at a time.
-// Every kLengthUpdateBytes it records the lengths of the "data" chunk and
-// of the RIFF form as they stand, once the bytes they count are written, so
+// At every kLengthUpdateBytes of data it records the lengths of the "data"
+// chunk and of the RIFF form, once the bytes they count are written, so
 // a process killed in the middle of a track leaves a WAV file that holds
 // what was written up to the last update. It stops when the pipe's write
 // end is closed and the pipe is empty, or at the first failure; either way
@@ -34,7 +34,7 @@ enum class WriterOutcome {
 
 using ThreadStarter = Result<Thread> (*)(std::function<void()> body);
 
-// The most the writer appends between two updates of the lengths. Each
+// The data the writer appends between two updates of the lengths. Each
 // update is two 4-byte writes into the header, never a flush to the disk.
 inline constexpr std::uint64_t kLengthUpdateBytes = 4 << 20;
 

@@ -49,7 +49,7 @@ class RipImageTest : public ::testing::Test {
     std::string cue = "FILE \"disc.bin\" BINARY\r\n";
     std::int32_t lba = 0;
     for (std::size_t t = 0; t < kTracks.size(); ++t) {
-      char line[64];
+      char line[128];
       std::snprintf(line, sizeof line, "  TRACK %02zu AUDIO\r\n    INDEX 01 %02d:%02d:%02d\r\n",
                     t + 1, lba / 4500, lba / 75 % 60, lba % 75);
       cue += line;

@@ -77,8 +77,8 @@ std::vector<BYTE> FileOnceItHasLengths(const std::filesystem::path& path) {
 // Catches lengths that stay 0 until the finish, so that a process killed
 // mid-track leaves a file no player reads, and lengths that count bytes
 // not yet in the file. Once more than 4 MiB has passed the pipe, and
-// while the sink is still open, the header describes a WAV file of at
-// least 4 MiB of the stream, all of it in the file.
+// while the sink is still open, the header describes a WAV file of the
+// stream's first 4 MiB, all of it in the file.
 TEST_F(WavFileSinkTest, TheLengthsKeepUpWithTheDataWhileTheFileGrows) {
   FinishWithin(kDeadline, [&] {
     const std::vector<BYTE> pcm = SyntheticPcm(0, (kLengthUpdateBytes + kSinkPipeBytes) / 4);
@@ -92,7 +92,7 @@ TEST_F(WavFileSinkTest, TheLengthsKeepUpWithTheDataWhileTheFileGrows) {
     // The pipe holds at most kSinkPipeBytes of what was written.
     std::vector<BYTE> file = FileOnceItHasLengths(path);
     const std::uint32_t data_length = testing::LittleEndian32(file, 42);
-    EXPECT_GE(data_length, kLengthUpdateBytes);
+    EXPECT_EQ(data_length, kLengthUpdateBytes);
     ASSERT_LE(46 + std::size_t{data_length}, file.size()) << "the header claims missing bytes";
     file.resize(46 + data_length);
     EXPECT_EQ(WavData(file), std::vector<BYTE>(pcm.begin(), pcm.begin() + data_length));
