@@ -7,22 +7,26 @@
 
 namespace vyn {
 
-OverlapMatch MatchOverlap(std::span<const BYTE> reference, std::span<const BYTE> data) {
+OverlapMatch MatchOverlap(std::span<const BYTE> reference,
+                          std::span<const BYTE> data,
+                          std::uint32_t expected) {
   const auto length = static_cast<std::uint32_t>(data.size());
   const std::uint32_t window = std::min(length, kSearchWindowBytes);
   if (reference.size() != kSectorBytes || data.empty() || window <= kSectorBytes)
     return {};
-  const std::uint32_t half = (window - kSectorBytes) / 2;
+  // Candidates are the starts of a whole copy inside the window.
+  const std::uint32_t last = window - kSectorBytes;
   auto matches_at = [&](std::uint32_t position) {
     return std::memcmp(data.data() + position, reference.data(), kSectorBytes) == 0;
   };
-  for (std::uint32_t i = 0; i < half; i += kStereoFrameBytes) {
-    if (matches_at(half - i))
-      return {half - i + kSectorBytes, false};
-    if (matches_at(half + i))
-      return {half + i + kSectorBytes, false};
+  const std::uint32_t reach = std::max(expected, last > expected ? last - expected : 0);
+  for (std::uint32_t i = 0; i <= reach; i += kStereoFrameBytes) {
+    if (i <= expected && expected - i <= last && matches_at(expected - i))
+      return {expected - i + kSectorBytes, false};
+    if (i > 0 && expected + i <= last && matches_at(expected + i))
+      return {expected + i + kSectorBytes, false};
   }
-  return {half < length ? half : length - 1, length > kSectorBytes};
+  return {std::min(expected + kSectorBytes, length), length > kSectorBytes};
 }
 
 }  // namespace vyn

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "extract/overlap_match.h"
+#include "platform/scsi/aspi.h"
 #include "platform/scsi/mmc_commands.h"
 
 namespace vyn {
@@ -23,6 +23,8 @@ void SectorReader::Prepare(const DriveRecord& drive, int track_index) {
   sectors_remaining_ = range_.sectors();
   bytes_remaining_ = static_cast<std::uint32_t>(range_.sectors()) * kSectorBytes;
   first_read_ = true;
+  lead_sectors_ = 0;
+  reference_valid_ = false;
   progress_ = 0;
 }
 
@@ -58,14 +60,15 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
   const std::int32_t overlap = matching ? kOverlapSectors : 0;
   const std::int32_t count = ChunkSectors();
   const std::uint32_t chunk_bytes = static_cast<std::uint32_t>(count) * kSectorBytes;
-  const std::int32_t asked = ReadChunk(count);
+  // Where the new audio begins on a drive that lands exactly: behind the
+  // sectors read again of the previous chunk (none for the first chunk, or
+  // when correction has just been switched on).
+  const std::uint32_t exact = static_cast<std::uint32_t>(lead_sectors_) * kSectorBytes;
+  // There is nothing to compare without an overlap, or when the previous
+  // chunk's last sector is not the disc's audio (its READ CD failed).
+  const bool compare = matching && lead_sectors_ > 0 && reference_valid_;
+  ChunkRead read = ReadChunk(count);
   const std::span<const BYTE> chunk(read_buffer_.get(), chunk_bytes);
-  std::span<const BYTE> reference;
-  if (reference_sector_)
-    reference = std::span<const BYTE>(reference_sector_.get(), kSectorBytes);
-  // The first chunk is delivered whole; so is one of which nothing could be
-  // asked for, being past the session's audio (it is silence).
-  const bool search = matching && !first_read_ && asked > 0;
   first_read_ = false;
 
   // A chunk cut short at the end of the session's audio cannot reach
@@ -77,9 +80,10 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
   std::uint32_t delivered = 0;
   std::int64_t best_reach = 0;
   for (int attempt = 0;; ++attempt) {
-    const OverlapMatch candidate = search ? MatchOverlap(reference, chunk) : OverlapMatch{};
+    const OverlapMatch candidate = Place(read, compare, exact, chunk);
     const std::int64_t reach =
-        candidate.miss ? -1 : std::int64_t{asked} * kSectorBytes - std::int64_t{candidate.offset};
+        candidate.miss ? -1
+                       : std::int64_t{read.asked} * kSectorBytes - std::int64_t{candidate.offset};
     if (attempt == 0 || reach > best_reach) {
       match = candidate;
       best_reach = reach;
@@ -87,14 +91,17 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
       std::memcpy(output.data(), chunk.data() + match.offset, delivered);
     }
     const bool complete = !candidate.miss && reach >= std::int64_t{bytes_remaining_};
-    if (!search || asked >= count || complete || attempt == kTailRereads)
+    if (!compare || read.asked >= count || complete || attempt == kTailRereads)
       break;
-    ReadChunk(count);
+    read = ReadChunk(count);
   }
+  reference_valid_ = false;
   if (reference_sector_) {
     const std::uint32_t kept = std::min(chunk_bytes, kSectorBytes);
     std::memcpy(reference_sector_.get(), chunk.data() + chunk_bytes - kept, kept);
+    reference_valid_ = read.done;
   }
+  lead_sectors_ = overlap;
   *length = delivered;
   current_lba_ += count - overlap;
   sectors_remaining_ -= count - overlap;
@@ -102,33 +109,53 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
   return match.miss ? ReadStatus::kChunkAfterJitterMiss : ReadStatus::kChunk;
 }
 
+// Without a comparison, and for a chunk of which nothing could be asked
+// (past the session's audio, it is silence), the stream goes on where an
+// exact drive puts it. So it does behind a failed READ CD, whose zeros say
+// nothing about where the drive landed: that is reported as a miss, since
+// the overlap could not be checked, but costs no audio.
+OverlapMatch SectorReader::Place(const ChunkRead& read,
+                                 bool compare,
+                                 std::uint32_t exact,
+                                 std::span<const BYTE> chunk) const {
+  if (!compare || read.asked == 0)
+    return {exact, false};
+  if (!read.done)
+    return {exact, true};
+  return MatchOverlap(std::span<const BYTE>(reference_sector_.get(), kSectorBytes), chunk,
+                      exact - kSectorBytes);
+}
+
 // Full chunks while at least kChunkSectors remain; then exactly what
-// remains; near the end, kOverlapSectors more, so that a chunk with
-// correction on is always longer than its overlap. Never less than one
-// sector, so a stream whose delivery lags its counters (after misses)
-// still ends.
+// remains; near the end, kOverlapSectors more, so that a chunk is always
+// longer than the overlap it may start with. Also when the stream's
+// delivery lags its counters (a jittering drive) and nothing remains by
+// the counters: each such chunk still brings at least one new sector, so
+// the stream ends.
 std::int32_t SectorReader::ChunkSectors() const {
   std::int32_t count = sectors_remaining_;
   if (count >= kChunkSectors)
     return kChunkSectors;
   if (count < 8)
     count += kOverlapSectors;
-  return std::clamp(count, 1, kChunkSectors);
+  return std::clamp(count, kOverlapSectors + 1, kChunkSectors);
 }
 
 // Sectors the drive does not deliver stay zero: a failed, timed-out or
 // short command is silence, and so are the sectors past the end of the
 // session's audio, which are not asked for.
-std::int32_t SectorReader::ReadChunk(std::int32_t count) {
+SectorReader::ChunkRead SectorReader::ReadChunk(std::int32_t count) {
   std::memset(read_buffer_.get(), 0, static_cast<std::size_t>(count) * kSectorBytes);
   const std::int64_t readable = std::int64_t{range_.read_limit_lba} - current_lba_;
-  const auto asked = static_cast<std::int32_t>(std::clamp<std::int64_t>(readable, 0, count));
-  if (asked == 0 || drive_ == nullptr)
-    return asked;
-  const auto cdb = mmc::ReadCdCommand(drive_->lun, current_lba_, static_cast<std::uint16_t>(asked));
-  (void)channel_.Execute(*drive_, cdb, read_buffer_.get(),
-                         static_cast<DWORD>(asked) * kSectorBytes);
-  return asked;
+  ChunkRead read;
+  read.asked = static_cast<std::int32_t>(std::clamp<std::int64_t>(readable, 0, count));
+  if (read.asked == 0 || drive_ == nullptr)
+    return read;
+  const auto cdb =
+      mmc::ReadCdCommand(drive_->lun, current_lba_, static_cast<std::uint16_t>(read.asked));
+  read.done = channel_.Execute(*drive_, cdb, read_buffer_.get(),
+                               static_cast<DWORD>(read.asked) * kSectorBytes) == SS_COMP;
+  return read;
 }
 
 }  // namespace vyn

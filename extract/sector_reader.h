@@ -4,8 +4,11 @@
 // kOverlapSectors before the end of the previous one, and the stream
 // continues right behind the copy of the previous chunk's last sector
 // found in the new one (MatchOverlap), so a drive that starts its reads a
-// few samples early or late still gives one seamless stream. Sectors a
-// drive does not deliver enter the stream as silence; reads never reach
+// few samples early or late still gives one seamless stream; on a drive
+// that positions exactly the stream is the same with correction on or off,
+// whatever the audio. Sectors a drive does not deliver enter the stream as
+// silence; a chunk whose READ CD failed is placed where an exact drive
+// puts it and is never the reference of the next one. Reads never reach
 // past the end of the session's audio (TrackRange).
 //
 // Home thread: the extraction worker, which owns the reader and prepares
@@ -21,6 +24,7 @@
 #include "control/messages.h"
 #include "drive/drive_record.h"
 #include "extract/audio_units.h"
+#include "extract/overlap_match.h"
 #include "extract/read_cd_channel.h"
 #include "extract/track_range.h"
 #include "extract/track_reader.h"
@@ -59,10 +63,20 @@ class SectorReader final : public TrackReader {
   Message error() const override { return error_; }
 
  private:
+  struct ChunkRead {
+    std::int32_t asked = 0;  // sectors asked of the drive, before the read limit
+    bool done = false;       // the drive delivered them
+  };
+
   std::int32_t ChunkSectors() const;
   // Zeroes `count` sectors of the read buffer and reads as many of them as
-  // lie before the read limit; the number asked for.
-  std::int32_t ReadChunk(std::int32_t count);
+  // lie before the read limit.
+  ChunkRead ReadChunk(std::int32_t count);
+  // Where the stream continues in the chunk just read.
+  OverlapMatch Place(const ChunkRead& read,
+                     bool compare,
+                     std::uint32_t exact,
+                     std::span<const BYTE> chunk) const;
 
   const std::atomic<std::int32_t>& jitter_correction_;
   ReadCdChannel& channel_;
@@ -74,6 +88,11 @@ class SectorReader final : public TrackReader {
   std::int32_t sectors_remaining_ = 0;
   std::uint32_t bytes_remaining_ = 0;
   bool first_read_ = true;
+  // Sectors of the previous chunk that the next one reads again: the
+  // overlap in force when the previous chunk was read.
+  std::int32_t lead_sectors_ = 0;
+  // The reference holds the disc's audio: the previous chunk was read.
+  bool reference_valid_ = false;
   int progress_ = 0;
   Message error_ = Message::kReaderNoBuffer;
 };

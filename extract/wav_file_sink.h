@@ -1,9 +1,12 @@
 // One extracted track written as a WAV file. The extraction worker pushes
 // each chunk of PCM into an in-process pipe of 1 MiB; a WavWriterThread
 // drains it into the file's "data" chunk, so reading the disc and writing
-// the disk overlap. Finishing (or destroying) the sink writes the chunk
-// lengths and closes the file, so the file is well-formed whatever
-// happened: finished, cancelled, failed, or abandoned.
+// the disk overlap. The writer keeps the chunk lengths in the header
+// current as the data grows (every kLengthUpdateBytes), so even a process
+// killed mid-track leaves a readable file; finishing (or destroying) the
+// sink writes the final lengths and closes the file, so the file is
+// well-formed whatever happened: finished, cancelled, failed, or
+// abandoned.
 //
 // Failures carry the control's texts: "Cannot create wav-file" when the
 // file cannot be created; "Write error" for a failed header, a failed
@@ -12,7 +15,8 @@
 // fails for another reason or the pipe or writer thread cannot be made.
 //
 // Home thread: the extraction worker, which creates, writes, finishes and
-// destroys the sink; the writer thread owns the file in between.
+// destroys the sink; the writer thread owns the file and its open chunks in
+// between.
 #pragma once
 
 #include <memory>

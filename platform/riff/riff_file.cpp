@@ -67,7 +67,7 @@ Result<void> RiffFile::Write(std::span<const BYTE> bytes) {
   return file_->Append(bytes);
 }
 
-Result<void> RiffFile::Ascend(RiffChunk& chunk) {
+Result<void> RiffFile::UpdateSize(RiffChunk& chunk) {
   if (!file_)
     return NotOpen();
   const std::uint64_t end = file_->size();
@@ -87,7 +87,13 @@ Result<void> RiffFile::Ascend(RiffChunk& chunk) {
       return patched;
     chunk.size = static_cast<std::uint32_t>(size);
   }
-  if (size % 2 != 0) {
+  return Ok();
+}
+
+Result<void> RiffFile::Ascend(RiffChunk& chunk) {
+  if (auto updated = UpdateSize(chunk); !updated)
+    return updated;
+  if ((file_->size() - chunk.data_offset) % 2 != 0) {
     const BYTE pad = 0;
     if (auto padded = file_->Append(std::span(&pad, 1)); !padded)
       return padded;

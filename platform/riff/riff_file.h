@@ -3,7 +3,9 @@
 // RIFF form, write into the current chunk, ascend out of a chunk (which
 // patches its size field and pads it to an even length), close. Sizes are
 // written when a chunk is ascended from, so nothing needs to be known in
-// advance.
+// advance; a writer may also record an open chunk's size as it stands, so
+// that a file cut off before its chunks are ended still reads as far as
+// the last such update.
 //
 // Belongs to one thread at a time (the WAV sink hands it to its writer
 // thread and takes it back after joining). Failures set the calling
@@ -59,6 +61,9 @@ class RiffFile {
   Result<void> CreateChunk(RiffChunk& chunk, ChunkKind kind);
   // Appends to the chunk being written; all or nothing.
   Result<void> Write(std::span<const BYTE> bytes);
+  // Writes the size `chunk` has so far into its header, the chunk staying
+  // open: everything appended up to now, and nothing more. No pad byte.
+  Result<void> UpdateSize(RiffChunk& chunk);
   // Ends `chunk` at the current end: patches its size when it changed and
   // adds a pad byte after an odd size.
   Result<void> Ascend(RiffChunk& chunk);

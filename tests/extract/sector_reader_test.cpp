@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/extract/scripted_drive.h"
@@ -121,35 +122,73 @@ TEST_F(SectorReaderTest, CorrectionAbsorbsDisplacedStarts) {
 }
 
 // Catches a failed command whose stale bytes enter the stream instead of
-// silence, and a lost overlap that is not reported as jitter.
-TEST_F(SectorReaderTest, AFailedReadIsSilenceAndTheNextOverlapMisses) {
+// silence, a lost overlap that is not reported, and, with correction on,
+// a failed chunk used as the next one's reference: its zeros match
+// nowhere, and the rest of the track would shift.
+TEST_F(SectorReaderTest, AFailedReadIsSilenceInItsPlace) {
   drive_script_.failing_commands = {1};
-  Delivery off = ReadTrack(1);
-  ASSERT_EQ(off.pcm.size(), 83u * 2352);
-  EXPECT_EQ(FirstWrongSample(std::span(off.pcm).first(26 * 2352), 1000 * 588), "");
-  EXPECT_EQ(std::vector<BYTE>(off.pcm.begin() + 26 * 2352, off.pcm.begin() + 52 * 2352),
-            std::vector<BYTE>(26 * 2352, 0));
-  EXPECT_EQ(FirstWrongSample(std::span(off.pcm).subspan(52 * 2352), 1052 * 588), "");
-
-  drive_script_.reads.clear();
-  correction_ = 1;
-  Delivery on = ReadTrack(1);
-  ASSERT_GE(on.statuses.size(), 3u);
-  EXPECT_EQ(on.statuses[0], ReadStatus::kChunk);
-  EXPECT_EQ(on.statuses[1], ReadStatus::kChunkAfterJitterMiss);
-  EXPECT_EQ(on.statuses[2], ReadStatus::kChunkAfterJitterMiss);
+  const struct {
+    std::int32_t correction;
+    std::int32_t silent_from;  // sectors of the stream the failed chunk delivered
+    std::int32_t silent_to;
+    std::vector<ReadStatus> statuses;
+  } kCases[] = {
+      {0, 26, 52, std::vector<ReadStatus>(4, ReadStatus::kChunk)},
+      {1,
+       26,
+       45,
+       {ReadStatus::kChunk, ReadStatus::kChunkAfterJitterMiss, ReadStatus::kChunk,
+        ReadStatus::kChunk}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.correction ? "correction on" : "correction off");
+    correction_ = test.correction;
+    drive_script_.reads.clear();
+    Delivery delivery = ReadTrack(1);
+    ASSERT_EQ(delivery.pcm.size(), 83u * 2352);
+    const std::span<const BYTE> pcm(delivery.pcm);
+    EXPECT_EQ(FirstWrongSample(pcm.first(test.silent_from * 2352), 1000 * 588), "");
+    const auto silent =
+        pcm.subspan(test.silent_from * 2352, (test.silent_to - test.silent_from) * 2352);
+    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](BYTE b) { return b == 0; }));
+    EXPECT_EQ(FirstWrongSample(pcm.subspan(test.silent_to * 2352), (1000 + test.silent_to) * 588),
+              "");
+    EXPECT_EQ(delivery.statuses, test.statuses);
+  }
 }
 
-// Catches a correction flag read once per job instead of per chunk:
-// switched on after the first chunk, the next one starts right after it
-// (so its overlap misses) and the one after overlaps again.
-TEST_F(SectorReaderTest, TheCorrectionFlagIsReadBeforeEveryChunk) {
-  Delivery delivery = ReadTrack(1, [&](int chunk) { correction_ = chunk >= 1 ? 1 : 0; });
-  ASSERT_GE(drive_script_.reads.size(), 3u);
-  EXPECT_EQ(drive_script_.reads[1].lba, 1026);
-  EXPECT_EQ(drive_script_.reads[2].lba, 1045);
-  EXPECT_EQ(delivery.statuses[1], ReadStatus::kChunkAfterJitterMiss);
-  EXPECT_EQ(delivery.statuses[2], ReadStatus::kChunk);
+// Catches a correction flag read once per job instead of per chunk, and a
+// switch that costs audio: switched on, the next chunk starts right after
+// the previous one, so there is no overlap to compare and it is delivered
+// whole; switched off, the next chunk still skips the sectors it reads
+// again of the previous one.
+TEST_F(SectorReaderTest, SwitchingCorrectionDuringATrackLosesNothing) {
+  const struct {
+    const char* name;
+    bool (*on)(int chunk);
+    Reads_t reads;
+  } kCases[] = {
+      {"on from the second chunk",
+       [](int chunk) { return chunk >= 1; },
+       {{1000, 26}, {1026, 26}, {1045, 26}, {1064, 19}}},
+      {"off from the second chunk",
+       [](int chunk) { return chunk == 0; },
+       {{1000, 26}, {1019, 26}, {1045, 26}, {1071, 12}}},
+      {"on every other chunk",
+       [](int chunk) { return chunk % 2 == 0; },
+       {{1000, 26}, {1019, 26}, {1045, 26}, {1064, 19}}},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.name);
+    drive_script_.reads.clear();
+    Delivery delivery = ReadTrack(1, [&](int chunk) { correction_ = test.on(chunk) ? 1 : 0; });
+    EXPECT_EQ(Reads(), test.reads);
+    EXPECT_EQ(delivery.pcm.size(), 83u * 2352);
+    EXPECT_EQ(FirstWrongSample(delivery.pcm, 1000 * 588), "");
+    EXPECT_EQ(std::count(delivery.statuses.begin(), delivery.statuses.end(),
+                         ReadStatus::kChunkAfterJitterMiss),
+              0);
+  }
 }
 
 // Catches progress that falls back, skips the first 0, or never reaches

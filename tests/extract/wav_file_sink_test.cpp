@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "control/messages.h"
 #include "extract/audio_units.h"
@@ -56,6 +59,46 @@ TEST_F(WavFileSinkTest, FinishedFileHoldsTheHeaderAndEveryByte) {
                 MessageText(Message::kWriteError));
     });
   }
+}
+
+// The file's bytes once its "data" length is no longer 0; waits for the
+// writer thread, which updates the header on its own.
+std::vector<BYTE> FileOnceItHasLengths(const std::filesystem::path& path) {
+  while (true) {
+    std::vector<BYTE> header(46);
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    if (testing::LittleEndian32(header, 42) != 0)
+      return FileBytes(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Catches lengths that stay 0 until the finish, so that a process killed
+// mid-track leaves a file no player reads, and lengths that count bytes
+// not yet in the file. Once more than 4 MiB has passed the pipe, and
+// while the sink is still open, the header describes a WAV file of the
+// stream's first 4 MiB, all of it in the file.
+TEST_F(WavFileSinkTest, TheLengthsKeepUpWithTheDataWhileTheFileGrows) {
+  FinishWithin(kDeadline, [&] {
+    const std::vector<BYTE> pcm = SyntheticPcm(0, (kLengthUpdateBytes + kSinkPipeBytes) / 4);
+    const auto path = PathOf("growing.wav");
+    auto sink = WavFileSink::Open(WideOf(path));
+    ASSERT_TRUE(sink.ok()) << sink.error().message;
+    for (std::size_t at = 0; at < pcm.size(); at += kChunkBytes) {
+      const std::size_t length = std::min<std::size_t>(kChunkBytes, pcm.size() - at);
+      ASSERT_TRUE((*sink)->Write(std::span(pcm).subspan(at, length)).ok());
+    }
+    // The pipe holds at most kSinkPipeBytes of what was written.
+    std::vector<BYTE> file = FileOnceItHasLengths(path);
+    const std::uint32_t data_length = testing::LittleEndian32(file, 42);
+    EXPECT_EQ(data_length, kLengthUpdateBytes);
+    ASSERT_LE(46 + std::size_t{data_length}, file.size()) << "the header claims missing bytes";
+    file.resize(46 + data_length);
+    EXPECT_EQ(WavData(file), std::vector<BYTE>(pcm.begin(), pcm.begin() + data_length));
+    ASSERT_TRUE((*sink)->Finish().ok());
+    EXPECT_EQ(WavData(FileBytes(path)), pcm);
+  });
 }
 
 // Catches a sink that leaves the lengths unwritten when it is destroyed

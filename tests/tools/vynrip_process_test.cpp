@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/cddb/test_cddb_server.h"
 #include "tests/platform/win/registry_test_env.h"
@@ -338,6 +340,51 @@ TEST_F(VynRipTest, OnATerminalBarsAreDrawnAndAnExistingFileIsAskedAbout) {
                   std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
     }
   }
+}
+
+// The "data" length in a WAV file's header as it stands; 0 while the file
+// is missing or shorter than a header.
+std::uint32_t DataLengthInHeader(const std::string& path) {
+  std::vector<std::uint8_t> header(46);
+  std::ifstream(path, std::ios::binary)
+      .read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  return header[42] | header[43] << 8 | header[44] << 16 | std::uint32_t{header[45]} << 24;
+}
+
+// A rip killed outright gets no chance to finish its file. Its header
+// must still describe the audio written so far, as a WAV file that an
+// independent reader (Python's wave module) accepts, holding exactly the
+// start of the track.
+TEST_F(VynRipTest, AKilledRipLeavesAPlayableFile) {
+  ASSERT_TRUE(std::filesystem::exists(VYN_PYTHON3)) << "python3 is needed; see scripts/";
+  // Three minutes of audio, read at about 3 MB/s: the kill comes long
+  // before the end.
+  auto cue = virtual_drive::WriteSyntheticImage("synthetic:a13500", directory_, "long");
+  ASSERT_TRUE(cue.ok()) << cue.error().message;
+  drives_ = *cue;
+  extra_environment_["VYN_VIRTUAL_DELAY_MS"] = "20";
+  const std::string wav = output_ + "/Track 01.wav";
+
+  ChildProcess rip({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment());
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (DataLengthInHeader(wav) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  rip.Signal(SIGKILL);
+  EXPECT_EQ(rip.Wait(seconds(60)), -1) << "vynrip ended before it was killed\n" << rip.out();
+
+  const std::string script =
+      "import sys, wave\n"
+      "w = wave.open(sys.argv[1], 'rb')\n"
+      "assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (2, 2, 44100)\n"
+      "frames = w.readframes(w.getnframes())\n"
+      "assert len(frames) == 4 * w.getnframes(), 'the header claims missing frames'\n"
+      "assert frames == open(sys.argv[2], 'rb').read(len(frames)), 'not the track'\n"
+      "print(w.getnframes())\n";
+  ChildProcess python({VYN_PYTHON3, "-c", script, wav, directory_ + "/long.bin"}, {});
+  ASSERT_EQ(python.Wait(seconds(60)), 0) << python.err();
+  const std::size_t frames = std::stoul(python.out());
+  EXPECT_GE(frames * 4, 4u << 20) << "at least one update of the lengths";
+  EXPECT_LT(frames, 13500u * 588) << "the file holds part of the track";
 }
 
 // Ctrl-C must cancel through the control, not kill the process: the batch
