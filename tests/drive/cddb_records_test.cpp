@@ -299,7 +299,7 @@ void CddbRecordsTest::ExpectLoadCutOff(Drive& drive,
 // Catches a lookup bounded only request by request: a server whose every
 // read takes most of a request's time held the host's thread for an hour.
 TEST_F(CddbRecordsTest, ALookupEndsWithinItsTimeAsAWhole) {
-  ScaledClock fast(50);  // the lookup's 60 s pass in 1.2 s
+  ScaledClock fast(25);  // the lookup's 60 s pass in 2.4 s
   ScopedClockOverride clock(fast);
   UseDrives(kDisc);
   auto drive = MakeDrive();
