@@ -20,8 +20,8 @@ struct LookupLimits {
 };
 
 // What a running lookup has left of its limits. Its clock starts when it
-// is made; each request takes its deadline and byte allowance from it and
-// gives back what it received.
+// is made; each request takes its deadline and byte allowance from it, and
+// the bytes it received are then spent from the allowance.
 //
 // Home thread: the lookup's.
 class LookupBudget {
