@@ -62,7 +62,8 @@ bool StartDetachedThread(std::function<void()> body) {
 }
 
 Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
-                                           const ConnectSeams& seams) {
+                                           const ConnectSeams& seams,
+                                           Deadline until) {
   auto state = std::make_shared<StepState>();
   // The step owns copies of everything it reads: the caller may be gone
   // before it ends.
@@ -71,14 +72,14 @@ Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
 
   const int allowed_steps = settings.timeout_seconds * 10;
   int missed_steps = 0;
-  while (!state->done.Wait(kWaitStepMs)) {
-    if (++missed_steps > allowed_steps)
+  while (!state->done.WaitUntil(Deadline::AfterMs(kWaitStepMs).Earlier(until))) {
+    if (until.Passed() || ++missed_steps > allowed_steps)
       break;
   }
   std::lock_guard lock(state->mutex);
   if (!state->finished) {
     state->abandoned = true;
-    return CddbError(Message::kCddbConnectTimedOut);
+    return CddbError(until.Passed() ? Message::kSocketTimedOut : Message::kCddbConnectTimedOut);
   }
   if (!state->socket.valid())
     return CddbError(Message::kCddbServerNotFound);

@@ -39,8 +39,10 @@ struct ConnectSeams {
 // Reads the proxy setting, resolves the target (the proxy, or the server)
 // and connects, on the step's thread. Errors: "#3" when the thread cannot
 // be made, "#4" when the step does not finish in time, "#5" when it ends
-// without a connected socket.
+// without a connected socket, "Socket error: timed out." when `until` (the
+// request's own bound) passes first.
 Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
-                                           const ConnectSeams& seams = {});
+                                           const ConnectSeams& seams = {},
+                                           Deadline until = Deadline::Never());
 
 }  // namespace vyn

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cddb/cddb_error.h"
+#include "cddb/name_value.h"
 
 namespace vyn {
 namespace {
@@ -34,25 +35,25 @@ std::u16string ExpandFilenameTemplate(std::u16string_view name_template,
         name += u'%';
         break;
       case u'1':
-        name += values.artist;
+        name += NameValue(values.artist);
         break;
       case u'2':
-        name += values.track_title;
+        name += NameValue(values.track_title);
         break;
       case u'3':
-        name += values.album;
+        name += NameValue(values.album);
         break;
       case u'4':
-        name += values.year;
+        name += NameValue(values.year);
         break;
       case u'5':
-        name += values.genre;
+        name += NameValue(values.genre);
         break;
       case u'6':
         name += TrackNumber(track_index);
         break;
       case u'7':
-        name += values.disc_id;
+        name += NameValue(values.disc_id);
         break;
       default:
         name += u'%';

@@ -2,8 +2,10 @@
 // Placeholders: %1 artist, %2 track title, %3 album, %4 year, %5 genre,
 // %6 track number (two digits at least), %7 disc identifier, %% a percent
 // sign; "%" before any other character, or at the end, stays as written.
-// In the result each of : * ? < > " | becomes "_"; "/" is kept and makes
-// a sub-folder, "\" is an ordinary character.
+// Each value from the record is made safe first (see name_value.h): it
+// cannot add a folder level, step out of one, or grow the name past the
+// path limits. In the whole result each of : * ? < > " | becomes "_"; the
+// template's own "/" makes a sub-folder, its "\" is an ordinary character.
 //
 // Thread-safe: no state.
 #pragma once

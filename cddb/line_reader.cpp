@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "cddb/cddb_error.h"
-#include "platform/win/clock.h"
 
 namespace vyn {
 
@@ -13,7 +12,10 @@ Result<std::string> LineReader::ReadLine() {
   std::size_t line_bytes = 0;
   int idle_pauses = 0;
   for (;;) {
-    const Received peeked = stream_.Receive({chunk_.data(), kChunkBytes}, ReceiveMode::kPeek);
+    if (until_.Passed())
+      return CddbError(Message::kSocketTimedOut);
+    const Received peeked =
+        stream_.Receive({chunk_.data(), kChunkBytes}, ReceiveMode::kPeek, until_);
     if (peeked.status == ReceiveStatus::kFailed)
       return CddbError(Message::kSocketReceiveFailed);
     if (peeked.status == ReceiveStatus::kTimedOut)
@@ -22,14 +24,14 @@ Result<std::string> LineReader::ReadLine() {
       if (idle_pauses > kMaxIdlePauses)
         return CddbError(Message::kSocketTimedOut);
       ++idle_pauses;
-      Sleep(kIdlePauseMs);
+      SleepUntil(Deadline::AfterMs(kIdlePauseMs).Earlier(until_));
       continue;
     }
     const char* end = chunk_.data() + peeked.bytes;
     const char* lf = std::find(static_cast<const char*>(chunk_.data()), end, '\n');
     const std::size_t wanted =
         lf == end ? peeked.bytes : static_cast<std::size_t>(lf - chunk_.data()) + 1;
-    const Received taken = stream_.Receive({chunk_.data(), wanted}, ReceiveMode::kTake);
+    const Received taken = stream_.Receive({chunk_.data(), wanted}, ReceiveMode::kTake, until_);
     if (taken.status == ReceiveStatus::kTimedOut)
       return CddbError(Message::kSocketTimedOut);
     if (taken.status != ReceiveStatus::kData)

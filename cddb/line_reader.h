@@ -3,9 +3,11 @@
 // the bytes up to the LF, so nothing after the line is consumed. When a
 // peek finds the connection closed it pauses 100 ms and looks again, up to
 // 201 times, before the read times out; a silent open connection is bounded
-// by the stream's own receive time-out. A NUL byte ends the text of the
-// chunk it arrives in. A line or a whole reply beyond its limit fails the
-// read, so a hostile server cannot exhaust memory.
+// by the stream's own receive time-out. Every wait also ends at the
+// reader's deadline, so a server that trickles its reply cannot stretch a
+// request past it. A NUL byte ends the text of the chunk it arrives in. A
+// line or a whole reply beyond its limit fails the read, so a hostile
+// server cannot exhaust memory.
 //
 // Home thread: the exchange's. Reads from a stream it does not own.
 #pragma once
@@ -16,6 +18,7 @@
 
 #include "platform/com/result.h"
 #include "platform/net/receive_stream.h"
+#include "platform/win/deadline.h"
 
 namespace vyn {
 
@@ -29,12 +32,18 @@ struct LineLimits {
 
 class LineReader {
  public:
-  explicit LineReader(ReceiveStream& stream, LineLimits limits = {})
-      : stream_(stream), limits_(limits) {}
+  explicit LineReader(ReceiveStream& stream,
+                      LineLimits limits = {},
+                      Deadline until = Deadline::Never())
+      : stream_(stream), limits_(limits), until_(until) {}
 
   // The next line, or "Socket error: failed to receive data." (a failed
-  // receive, a limit passed) or "Socket error: timed out.".
+  // receive, a limit passed) or "Socket error: timed out." (the idle rule,
+  // the stream's time-out, or the deadline).
   Result<std::string> ReadLine();
+
+  // Every byte taken from the stream so far.
+  std::size_t reply_bytes() const { return reply_bytes_; }
 
  private:
   static constexpr std::size_t kChunkBytes = 1024;
@@ -43,6 +52,7 @@ class LineReader {
 
   ReceiveStream& stream_;
   LineLimits limits_;
+  Deadline until_;
   std::size_t reply_bytes_ = 0;
   std::array<char, kChunkBytes + 1> chunk_{};
 };

@@ -12,12 +12,13 @@ Result<void> LoadCddbRecords(const std::shared_ptr<DriveState>& drive,
   if (!lookup)
     return lookup.error();
 
+  LookupBudget budget(options.lookup);
   std::vector<CddbMatch> matches;
   std::vector<ComPtr<ICDDBRecord>> records;
   bool entry_read = false;
-  Result<void> result = CddbQuery(lookup->toc, matches, options);
+  Result<void> result = CddbQuery(lookup->toc, matches, options, budget);
   for (std::size_t index = 0; result && index < matches.size(); ++index) {
-    result = CddbRead(matches[index], options);
+    result = CddbRead(matches[index], options, budget);
     if (!result)
       break;
     entry_read = true;

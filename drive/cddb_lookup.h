@@ -1,6 +1,7 @@
 // The drive's CDDB lookup behind LoadCDDBData: one query for the disc, one
 // read per match in order, one CddbRecord per match read, the first one
-// active.
+// active. The requests share one budget of time and reply bytes (see
+// lookup_budget.h), so the lookup as a whole is bounded.
 //
 // Runs on the host's thread and blocks it for the whole exchange. The
 // network is used without the drive's lock; the results are switched in

@@ -16,9 +16,6 @@
 #include "control/messages.h"
 #include "platform/win/clock.h"
 
-// The idle pauses of a closed stream cost nothing here.
-void Sleep(DWORD) {}
-
 namespace {
 
 // Plays the input back in chunks whose sizes come from the input itself.
@@ -27,7 +24,7 @@ class ChunkedStream final : public vyn::ReceiveStream {
   ChunkedStream(const std::uint8_t* data, std::size_t size, std::size_t chunk)
       : data_(data), size_(size), chunk_(chunk) {}
 
-  vyn::Received Receive(std::span<char> buffer, vyn::ReceiveMode mode) override {
+  vyn::Received Receive(std::span<char> buffer, vyn::ReceiveMode mode, vyn::Deadline) override {
     if (at_ == size_)
       return {vyn::ReceiveStatus::kClosed, 0};
     std::size_t count = std::min({buffer.size(), size_ - at_, chunk_});
@@ -56,6 +53,13 @@ bool IsReplyText(const std::string& message) {
 }
 
 }  // namespace
+
+// The idle pauses of a closed stream cost next to nothing under this clock.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static const vyn::ScaledClock fast(1e12);
+  static const vyn::ScopedClockOverride clock(fast);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/win/deadline.h"
+
 namespace vyn {
 
 enum class ReceiveMode {
@@ -15,7 +17,7 @@ enum class ReceiveMode {
 enum class ReceiveStatus {
   kData,      // `bytes` > 0 were received
   kClosed,    // the peer has closed its side; nothing more will come
-  kTimedOut,  // nothing arrived within the stream's receive time-out
+  kTimedOut,  // nothing arrived within the stream's receive time-out or the deadline
   kFailed,    // the receive failed
 };
 
@@ -28,8 +30,9 @@ class ReceiveStream {
  public:
   virtual ~ReceiveStream() = default;
   // Blocks until at least one byte is there (then gives up to
-  // buffer.size()), the peer closes, or the time-out passes.
-  virtual Received Receive(std::span<char> buffer, ReceiveMode mode) = 0;
+  // buffer.size()), the peer closes, or the stream's own time-out or
+  // `until` passes, whichever comes first.
+  virtual Received Receive(std::span<char> buffer, ReceiveMode mode, Deadline until) = 0;
 };
 
 }  // namespace vyn

@@ -4,10 +4,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "platform/win/last_error.h"
@@ -29,6 +30,30 @@ bool FinishInterruptedConnect(int fd) {
     return false;
   errno = error;
   return error == 0;
+}
+
+enum class Readiness { kReady, kTimedOut, kFailed };
+
+// Waits until the socket has bytes or an end (or a failure) for a receive
+// to report, or `limit` passes.
+Readiness WaitReadable(int fd, Deadline limit) {
+  using namespace std::chrono;
+  for (;;) {
+    timespec wait{};
+    if (!limit.IsNever()) {
+      const nanoseconds left = std::max(nanoseconds::zero(), limit.when() - steady_clock::now());
+      wait.tv_sec = static_cast<time_t>(duration_cast<seconds>(left).count());
+      wait.tv_nsec = static_cast<long>((left % seconds(1)).count());
+    }
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = ppoll(&entry, 1, limit.IsNever() ? nullptr : &wait, nullptr);
+    if (ready > 0)
+      return Readiness::kReady;
+    if (ready == 0)
+      return Readiness::kTimedOut;
+    if (errno != EINTR)
+      return Readiness::kFailed;
+  }
 }
 
 }  // namespace
@@ -78,38 +103,38 @@ Result<std::size_t> TcpSocket::Send(std::span<const char> bytes) {
   }
 }
 
-Received TcpSocket::Receive(std::span<char> buffer, ReceiveMode mode) {
-  const int flags = mode == ReceiveMode::kPeek ? MSG_PEEK : 0;
+// What has arrived is taken at once; only an empty socket is waited for,
+// so a reply that is already there costs one call per receive.
+Received TcpSocket::Receive(std::span<char> buffer, ReceiveMode mode, Deadline until) {
+  Deadline limit = until;
+  if (receive_timeout_ > std::chrono::nanoseconds::zero()) {
+    limit = limit.Earlier(
+        Deadline::At(std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<Deadline::RealTime::duration>(receive_timeout_)));
+  }
+  const int flags = MSG_DONTWAIT | (mode == ReceiveMode::kPeek ? MSG_PEEK : 0);
   for (;;) {
     const ssize_t got = recv(fd_, buffer.data(), buffer.size(), flags);
     if (got > 0)
       return {ReceiveStatus::kData, static_cast<std::size_t>(got)};
     if (got == 0)
       return {ReceiveStatus::kClosed, 0};
-    const int error = errno;
+    int error = errno;
     if (error == EINTR)
       continue;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      const Readiness readiness = WaitReadable(fd_, limit);
+      if (readiness == Readiness::kReady)
+        continue;
+      if (readiness == Readiness::kTimedOut) {
+        SetLastErrorFromErrno(error);
+        return {ReceiveStatus::kTimedOut, 0};
+      }
+      error = errno;
+    }
     SetLastErrorFromErrno(error);
-    if (error == EAGAIN || error == EWOULDBLOCK)
-      return {ReceiveStatus::kTimedOut, 0};
     return {ReceiveStatus::kFailed, 0};
   }
-}
-
-void TcpSocket::SetReceiveTimeout(std::chrono::nanoseconds limit) {
-  using std::chrono::duration_cast;
-  using std::chrono::microseconds;
-  using std::chrono::seconds;
-  // A positive limit shorter than the option's resolution must not read as
-  // "wait forever".
-  auto micros = duration_cast<microseconds>(limit);
-  if (limit.count() > 0 && micros.count() == 0)
-    micros = microseconds(1);
-  timeval value{};
-  value.tv_sec = static_cast<time_t>(duration_cast<seconds>(micros).count());
-  value.tv_usec = static_cast<suseconds_t>((micros - duration_cast<seconds>(micros)).count());
-  // Cannot fail on a valid socket with a valid value.
-  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
 }
 
 void TcpSocket::Close() {

@@ -32,15 +32,17 @@ class TcpSocket final : public ReceiveStream {
   bool valid() const { return fd_ >= 0; }
   // Sends some of `bytes`: how many went (at least one), or failure.
   Result<std::size_t> Send(std::span<const char> bytes);
-  Received Receive(std::span<char> buffer, ReceiveMode mode) override;
-  // Bounds every later receive by `limit` of real time; zero waits forever.
-  void SetReceiveTimeout(std::chrono::nanoseconds limit);
+  Received Receive(std::span<char> buffer, ReceiveMode mode, Deadline until) override;
+  // Bounds the wait of every later receive by `limit` of real time (and by
+  // its deadline); zero: only the deadline bounds it.
+  void SetReceiveTimeout(std::chrono::nanoseconds limit) { receive_timeout_ = limit; }
   void Close();
 
  private:
   friend class TcpListener;
   explicit TcpSocket(int fd) : fd_(fd) {}
   int fd_ = -1;
+  std::chrono::nanoseconds receive_timeout_{0};
 };
 
 }  // namespace vyn

@@ -1,5 +1,7 @@
 #include "platform/win/deadline.h"
 
+#include <thread>
+
 namespace vyn {
 
 Deadline Deadline::AfterMs(DWORD ms) {
@@ -18,6 +20,11 @@ Deadline Deadline::After(Clock::Duration span) {
 
 Deadline Deadline::AtVirtual(Clock::TimePoint when) {
   return After(when - CurrentClock().Now());
+}
+
+void SleepUntil(Deadline deadline) {
+  while (!deadline.Passed())
+    std::this_thread::sleep_until(deadline.when());
 }
 
 }  // namespace vyn

@@ -35,4 +35,7 @@ class Deadline {
   RealTime when_;
 };
 
+// Blocks the calling thread until `deadline` has passed.
+void SleepUntil(Deadline deadline);
+
 }  // namespace vyn

@@ -77,8 +77,12 @@ bool Event::IsSet() const {
 }
 
 bool Event::Wait(DWORD ms) const {
+  return WaitUntil(Deadline::AfterMs(ms));
+}
+
+bool Event::WaitUntil(Deadline deadline) const {
   WaitableObject* objects[] = {object_.get()};
-  return WaitForObjects(objects, Deadline::AfterMs(ms)) == WAIT_OBJECT_0;
+  return WaitForObjects(objects, deadline) == WAIT_OBJECT_0;
 }
 
 }  // namespace vyn

@@ -34,6 +34,8 @@ class Event {
   // True when the event was signalled within `ms` milliseconds of the
   // current clock (acquiring it, for an auto-reset event).
   bool Wait(DWORD ms = INFINITE) const;
+  // True when the event was signalled before `deadline` passed.
+  bool WaitUntil(Deadline deadline) const;
   HANDLE handle() const { return handle_->Get(); }
 
  private:

@@ -46,12 +46,14 @@ DiscToc TwoTrackDisc() {
 }
 
 // Under the fast clock (x100000) of the misbehaviour tests: the connection
-// step may take up to 10 s and a silent server is given up after 1 s of
-// real time, so a loaded machine cannot turn a slow answer into a time-out.
+// step may take up to 10 s, a silent server is given up after 1 s and a
+// request or lookup after 10 s of real time, so a loaded machine cannot
+// turn a slow answer into a time-out.
 CddbExchangeOptions PatientOptions() {
   CddbExchangeOptions options;
   options.settings.timeout_seconds = 1'000'000;
   options.receive_timeout = std::chrono::seconds(100'000);
+  options.lookup.request_time = options.lookup.lookup_time = std::chrono::seconds(1'000'000);
   return options;
 }
 
@@ -205,6 +207,35 @@ TEST_F(CddbExchangeTest, HostileEntries) {
     CddbMatch match{"rock", "1", "A", u""};
     ASSERT_TRUE(CddbRead(match, PatientOptions()).ok());
     EXPECT_EQ(Utf8(match.raw_text), "A=1\nB=2\n");
+  }
+}
+
+// Catches a request that a server holds without end by sending a byte now
+// and then (each byte used to restart the wait for the next): in the head,
+// in a line of a query's body, in an entry. Only the request's own bound
+// ends these, as the receive time-out and the idle rule never trip.
+TEST_F(CddbExchangeTest, ATricklingServerIsCutOffAtTheRequestsBound) {
+  ScaledClock fast(100);  // a byte every 15 s is one every 150 ms
+  ScopedClockOverride clock(fast);
+  const struct {
+    const char* name;
+    ServerReply reply;
+    bool read;
+  } kCases[] = {
+      {"head", {"HTTP/1.0 2", AfterReply::kTrickle}, false},
+      {"query body", {HttpOk("211 found\r\nrock 7a0b"), AfterReply::kTrickle}, false},
+      {"entry", {HttpOk("210 rock 1 entry\r\nDTITLE=A / B\r\n"), AfterReply::kTrickle}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestCddbServer server([&](const std::string&) { return c.reply; });
+    UseServer(server);
+    std::vector<CddbMatch> matches;
+    CddbMatch match{"rock", "1", "A", u""};
+    auto result = c.read ? CddbRead(match) : CddbQuery(TwoTrackDisc(), matches);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, MessageText(Message::kSocketTimedOut));
+    EXPECT_EQ(server.expired_holds(), 0) << "the client waited for the server to give up";
   }
 }
 

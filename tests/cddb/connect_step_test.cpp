@@ -78,6 +78,34 @@ TEST(ConnectStepTest, AStepThatTakesTooLongIsGivenUp) {
   EXPECT_EQ(server.requests(), std::vector<std::string>{""});
 }
 
+// Catches a connection wait that outlasts the bound of the request (or of
+// the lookup) it belongs to, or reports it as the connection's own
+// time-out.
+TEST(ConnectStepTest, TheWaitEndsAtTheRequestsBound) {
+  TestCddbServer server([](const std::string&) { return ServerReply{}; });
+  ScopedEnvironment env;
+  env.Set(kHttpProxyVariable, nullptr);
+  auto held = std::make_shared<HeldLookup>();
+  auto cache = std::make_shared<HostAddressCache>();
+  {
+    ScaledClock fast(1000);
+    ScopedClockOverride clock(fast);
+    CddbSettings settings = FixedCddbSettings();
+    settings.server_host = "slow.invalid";
+    settings.server_port = server.port();
+    settings.timeout_seconds = 1'000'000;  // only the bound can end the wait
+    ConnectSeams seams;
+    seams.cache = cache.get();
+    seams.lookup = [held, cache](const std::string&) { return held->Lookup(); };
+    auto connection =
+        ConnectToCddbServer(settings, seams, Deadline::After(std::chrono::seconds(5)));
+    ASSERT_FALSE(connection.ok());
+    EXPECT_EQ(connection.error().message, MessageText(Message::kSocketTimedOut));
+  }
+  held->Release();
+  ASSERT_TRUE(server.WaitForConnections(1, 10s)) << "the given-up step never connected";
+}
+
 // Catches a name looked up again after it was resolved once in the process,
 // lookups of dotted addresses, and races on the cache between steps.
 TEST(ConnectStepTest, NamesAreLookedUpOncePerProcess) {

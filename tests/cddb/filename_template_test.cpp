@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cddb/name_value.h"
+
 #include "control/messages.h"
 #include "platform/text/code_page.h"
 
@@ -32,7 +34,7 @@ TEST(FilenameTemplateTest, RecordReadingRules) {
       {"demo default", u"DTITLE=Some Artist / Some Album\nTTITLE2=Third Song\n", 2,
        u"(%6) %1 -- %2", u"(03) Some Artist -- Third Song"},
       {"no slash leaves artist and album", u"DTITLE=Some Artist\n", 0, u"[%1][%3]", u"[][]"},
-      {"split at the first slash", u"DTITLE=AC/DC / Live\n", 0, u"[%1][%3]", u"[AC][DC / Live]"},
+      {"split at the first slash", u"DTITLE=AC/DC / Live\n", 0, u"[%1][%3]", u"[AC][DC _ Live]"},
       {"empty artist", u"DTITLE= / Album\n", 0, u"[%1][%3]", u"[][Album]"},
       {"TTITLE10 is not track 1", u"TTITLE1=One\nTTITLE10=Ten\n", 1, u"%2", u"One"},
       {"TTITLE10 is track 10", u"TTITLE1=One\nTTITLE10=Ten\n", 10, u"%2", u"Ten"},
@@ -47,8 +49,8 @@ TEST(FilenameTemplateTest, RecordReadingRules) {
       {"last line without LF is not read", u"DYEAR=1999\nDYEAR=2001", 0, u"%4", u"1999"},
       {"keys are case-sensitive", u"dyear=1999\nDYEAR =2001\n", 0, u"[%4]", u"[]"},
       {"value keeps later equals signs", u"DGENRE=a=b\n", 0, u"%5", u"a=b"},
-      {"escapes are not decoded", u"TTITLE0=A\\nB\n", 0, u"%2", u"A\\nB"},
-      {"trims only U+0020", u"DTITLE=\tA  /  B\t\n", 0, u"[%1][%3]", u"[\tA][B\t]"},
+      {"escapes are not decoded", u"TTITLE0=A\\nB\n", 0, u"%2", u"A_nB"},
+      {"trims only U+0020", u"DTITLE=\tA  /  B\t\n", 0, u"[%1][%3]", u"[_A][B_]"},
       {"non-ASCII passes", u"DTITLE=Bj\u00f6rk / Hom\u00f8genic\n", 0, u"%1 \u2013 %3",
        u"Bj\u00f6rk \u2013 Hom\u00f8genic"},
   };
@@ -86,6 +88,60 @@ TEST(FilenameTemplateTest, TemplateExpansionAndCleaning) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Narrow(Name(kRecord, c.track_index, c.tmpl)), Narrow(std::u16string(c.expected)));
   }
+}
+
+// Catches a CDDB value that places a file outside the host's folder, adds
+// folder levels, puts control characters into a name, or makes a name the
+// extraction refuses; and a cut that splits a character or changes text
+// that needed no change.
+TEST(FilenameTemplateTest, RecordValuesCannotLeaveTheirFolder) {
+  const std::u16string a300(300, u'a');
+  const std::u16string e300(300, u'\u00e9');  // two bytes each in UTF-8
+  std::u16string faces;                       // four bytes, two units each
+  for (int i = 0; i < 100; ++i)
+    faces += u"\U0001F600";
+  static const struct {
+    const char* name;
+    std::u16string title;
+    std::u16string_view tmpl;
+    std::u16string expected;
+  } kCases[] = {
+      {"dot dot", u"..", u"%2", u"__"},
+      {"dot", u".", u"%2", u"_"},
+      {"dot dot with blanks", u" .. ", u"%2", u"__"},
+      {"dot next to the template's dot", u".", u"%2.", u"_."},
+      {"three dots are a name", u"...", u"%2", u"..."},
+      {"climbing out", u"../../../../escape", u"%2", u".._.._.._.._escape"},
+      {"slash", u"/", u"%2", u"_"},
+      {"backslash", u"\\", u"%2", u"_"},
+      {"absolute path", u"/etc/passwd", u"%2", u"_etc_passwd"},
+      {"control characters",
+       u"A\x01"
+       u"B\x1f"
+       u"C\x7f"
+       u"D\tE",
+       u"%2", u"A_B_C_D_E"},
+      {"blanks at the ends", u"  Intro  ", u"[%2]", u"[Intro]"},
+      {"300 characters", a300, u"%2", std::u16string(kMaxNameValueUnits, u'a')},
+      {"300 two-byte characters", e300, u"%2", std::u16string(kMaxNameValueBytes / 2, u'\u00e9')},
+      {"surrogate pairs", faces, u"%2", faces.substr(0, kMaxNameValueBytes / 2)},
+      {"cut before a pair", std::u16string(63, u'a') + u"\U0001F600", u"%2",
+       std::u16string(63, u'a')},
+      {"cut before a blank", std::u16string(63, u'a') + u" bc", u"[%2]",
+       u"[" + std::u16string(63, u'a') + u"]"},
+      {"non-ASCII unchanged", u"Caf\u00e9 \u2013 \u00e0 Paris \u65e5\u672c", u"%2",
+       u"Caf\u00e9 \u2013 \u00e0 Paris \u65e5\u672c"},
+      {"template's own folders and characters", u"a/b", u"x/../%2:", u"x/../a_b_"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string record = u"TTITLE0=" + c.title + u"\n";
+    EXPECT_EQ(Narrow(Name(record, 0, c.tmpl)), Narrow(c.expected));
+  }
+  // Every value, not only the title; the template's "/" still makes folders.
+  EXPECT_EQ(
+      Narrow(Name(u"DISCID=../x\nDTITLE=.. / ../..\nDYEAR=\\\nDGENRE=a/b\n", 0, u"%1/%3/%4/%5/%7")),
+      "__/.._../_/a_b/.._x");
 }
 
 // Catches a name made without an active record instead of the error.

@@ -21,7 +21,7 @@ class ScriptedStream final : public ReceiveStream {
     std::erase_if(chunks_, [](const std::string& chunk) { return chunk.empty(); });
   }
 
-  Received Receive(std::span<char> buffer, ReceiveMode mode) override {
+  Received Receive(std::span<char> buffer, ReceiveMode mode, Deadline) override {
     if (chunks_.empty()) {
       ++empty_receives_;
       return {end_, 0};

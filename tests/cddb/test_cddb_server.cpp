@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win/clock.h"
+#include "platform/win/deadline.h"
+
 namespace vyn::testing {
 namespace {
 
@@ -120,7 +123,7 @@ void TestCddbServer::Serve(TcpSocket& client) {
   const auto give_up = std::chrono::steady_clock::now() + 5s;
   while (request.find("\n\n") == std::string::npos && !stop_ &&
          std::chrono::steady_clock::now() < give_up) {
-    const Received got = client.Receive(buffer, ReceiveMode::kTake);
+    const Received got = client.Receive(buffer, ReceiveMode::kTake, Deadline::Never());
     if (got.status == ReceiveStatus::kData)
       request.append(buffer, got.bytes);
     else if (got.status != ReceiveStatus::kTimedOut)
@@ -141,13 +144,16 @@ void TestCddbServer::Serve(TcpSocket& client) {
     case AfterReply::kHoldOpen: {
       const auto limit = std::chrono::steady_clock::now() + 5s;
       while (!stop_ && std::chrono::steady_clock::now() < limit) {
-        const Received got = client.Receive(buffer, ReceiveMode::kPeek);
+        const Received got = client.Receive(buffer, ReceiveMode::kPeek, Deadline::Never());
         if (got.status == ReceiveStatus::kClosed || got.status == ReceiveStatus::kFailed)
           return;
       }
       ++expired_holds_;
       return;
     }
+    case AfterReply::kTrickle:
+      Trickle(client, reply);
+      return;
     case AfterReply::kEndlessLines:
     case AfterReply::kEndlessBytes: {
       const std::string chunk = reply.after == AfterReply::kEndlessLines
@@ -157,6 +163,20 @@ void TestCddbServer::Serve(TcpSocket& client) {
       }
       return;
     }
+  }
+}
+
+void TestCddbServer::Trickle(TcpSocket& client, const ServerReply& reply) {
+  const bool endless = reply.trickle.empty();
+  const Deadline limit = Deadline::After(std::chrono::minutes(5));
+  for (std::size_t at = 0; endless || at < reply.trickle.size(); ++at) {
+    if (endless && limit.Passed()) {
+      ++expired_holds_;
+      return;
+    }
+    Sleep(static_cast<DWORD>(reply.trickle_every.count()));
+    if (stop_ || !SendAllBytes(client, endless ? "x" : reply.trickle.substr(at, 1)))
+      return;
   }
 }
 

@@ -1,7 +1,8 @@
 // A CDDB server on the loopback address for tests: answers each request
 // with what its responder says, and can misbehave on demand (stay silent
-// with the connection open, send endless lines or bytes). Serves one
-// connection at a time on its own thread; records every request.
+// with the connection open, send endless lines or bytes, trickle bytes).
+// Serves one connection at a time on its own thread; records every
+// request.
 //
 // Thread-safe: the test's thread reads what the server's thread records.
 #pragma once
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/tcp_listener.h"
@@ -25,11 +27,26 @@ enum class AfterReply {
   kHoldOpen,      // keep the connection open and send nothing more (5 s at most)
   kEndlessLines,  // then send lines until the client goes
   kEndlessBytes,  // then send bytes without any LF until the client goes
+  kTrickle,       // then send `trickle` one byte at a time, or without it
+                  // "x" bytes until the client goes (5 minutes at most)
 };
 
 struct ServerReply {
+  ServerReply(std::string reply_bytes = {},
+              AfterReply after_reply = AfterReply::kClose,
+              std::string trickled = {},
+              std::chrono::milliseconds pause = std::chrono::seconds(15))
+      : bytes(std::move(reply_bytes)),
+        after(after_reply),
+        trickle(std::move(trickled)),
+        trickle_every(pause) {}
+
   std::string bytes;
-  AfterReply after = AfterReply::kClose;
+  AfterReply after;
+  // For kTrickle: what follows, and the pause before each of its bytes, in
+  // time of the current clock.
+  std::string trickle;
+  std::chrono::milliseconds trickle_every;
 };
 
 using Responder = std::function<ServerReply(const std::string& request)>;
@@ -59,12 +76,14 @@ class TestCddbServer {
   std::vector<std::string> requests() const;
   // True when `count` connections have been served within `limit`.
   bool WaitForConnections(int count, std::chrono::milliseconds limit) const;
-  // Silent holds that lasted until their limit because the client never left.
+  // Silent holds and endless trickles that lasted until their limit because
+  // the client never left.
   int expired_holds() const { return expired_holds_.load(); }
 
  private:
   void Run();
   void Serve(TcpSocket& client);
+  void Trickle(TcpSocket& client, const ServerReply& reply);
 
   TcpListener listener_;
   Responder responder_;

@@ -15,6 +15,7 @@
 #include "drive/drive_state.h"
 #include "platform/net/socket_startup.h"
 #include "platform/text/code_page.h"
+#include "platform/win/clock.h"
 #include "tests/cddb/test_cddb_server.h"
 #include "tests/drive/virtual_drive_fixture.h"
 
@@ -106,6 +107,12 @@ class CddbRecordsTest : public testing::VirtualDriveTest {
     const HRESULT result = track->GenerateFilename(given.Get(), name.Receive());
     return {result, name.Str()};
   }
+
+  void ExpectLoadCutOff(Drive& drive,
+                        const std::string& entry,
+                        bool slow,
+                        Message text,
+                        LONG records);
 
   void UseServer(const TestCddbServer& server) { UseServer(server.address()); }
   void UseServer(const std::string& address) { server_.emplace("VYN_CDDB_SERVER", address); }
@@ -247,6 +254,70 @@ TEST_F(CddbRecordsTest, FailingLoadsReportTheirTextAndKeepWhatWasRead) {
       EXPECT_EQ(no_record.source, u"");
     }
   }
+}
+
+// A load against a server that lists 150 matches and answers every read
+// with `entry`; with `slow`, the entry's terminating line comes in two
+// bytes 12 s apart, so each read takes 24 s, within its request's 30 s.
+// The load must fail with `text` and keep the first `records` records, as
+// a failing read does.
+void CddbRecordsTest::ExpectLoadCutOff(Drive& drive,
+                                       const std::string& entry,
+                                       bool slow,
+                                       Message text,
+                                       LONG records) {
+  std::string many = "211 Found inexact matches, list follows (until terminating `.')\n";
+  for (int i = 0; i < 150; ++i)
+    many += "rock " + std::to_string(10000000 + i) + " Artist / Album " + std::to_string(i) + "\n";
+  many += ".\n";
+  TestCddbServer server([&](const std::string& request) {
+    if (testing::CommandOf(request).starts_with("cddb query"))
+      return ServerReply{testing::HttpOk(many)};
+    const std::string reply = testing::HttpOk("210 rock 1 entry follows\r\n" + entry + ".");
+    if (slow)
+      return ServerReply{reply, testing::AfterReply::kTrickle, "\r\n", std::chrono::seconds(12)};
+    return ServerReply{reply + "\r\n"};
+  });
+  testing::ScopedEnvironment use_server("VYN_CDDB_SERVER", server.address());
+
+  // The error object belongs to the thread that made the call.
+  TakenError error;
+  testing::FinishWithin(std::chrono::seconds(60), [&] {
+    EXPECT_EQ(drive.LoadCDDBData(), DISP_E_EXCEPTION);
+    error = TakeError();
+  });
+  EXPECT_EQ(error.description, AnsiToWide(MessageText(text)));
+  std::string text_read = entry;
+  std::erase(text_read, '\r');
+  ASSERT_EQ(RecordCount(drive), records);
+  EXPECT_EQ(RawData(*RecordAt(drive, records)), AnsiToWide(text_read));
+  EXPECT_EQ(drive.state().ActiveRecordText(), AnsiToWide(text_read));
+  EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(records + 2))
+      << "the query, the reads that succeeded, the one cut off";
+}
+
+// Catches a lookup bounded only request by request: a server whose every
+// read takes most of a request's time held the host's thread for an hour.
+TEST_F(CddbRecordsTest, ALookupEndsWithinItsTimeAsAWhole) {
+  ScaledClock fast(25);  // the lookup's 60 s pass in 2.4 s
+  ScopedClockOverride clock(fast);
+  UseDrives(kDisc);
+  auto drive = MakeDrive();
+  ASSERT_TRUE(drive);
+  ExpectLoadCutOff(*drive, "# xmcd\r\nDTITLE=Artist / Album\r\nTTITLE0=Slow\r\n", true,
+                   Message::kSocketTimedOut, 2);
+}
+
+// Catches a lookup bounded only request by request: 150 matches of nearly
+// 4 MB each took over a gigabyte of the host's memory.
+TEST_F(CddbRecordsTest, ALookupEndsWithinItsBytesAsAWhole) {
+  UseDrives(kDisc);
+  auto drive = MakeDrive();
+  ASSERT_TRUE(drive);
+  std::string entry = "# xmcd\r\nDTITLE=Artist / Album\r\n";
+  while (entry.size() < 3'900'000)
+    entry += "TTITLE0=" + std::string(200, 'x') + "\r\n";
+  ExpectLoadCutOff(*drive, entry, false, Message::kSocketReceiveFailed, 4);
 }
 
 // Catches a lookup that installs the previous disc's records and tags on

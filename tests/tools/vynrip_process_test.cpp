@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "tests/cddb/test_cddb_server.h"
@@ -270,6 +271,88 @@ TEST_F(VynRipTest, CddbLookupAndTemplateNamesComeFromTheServer) {
     EXPECT_TRUE(Contains(failed.err, "vynrip: CDDB lookup failed: ")) << failed.err;
   }
   EXPECT_FALSE(std::filesystem::exists(elsewhere));
+}
+
+// Titles from a CDDB server must not steer files out of the folder the
+// user named, add folders, carry control characters, or make a name the
+// control refuses: every file lands inside -o under its cleaned name with
+// the track's exact audio, and the batch succeeds.
+TEST_F(VynRipTest, CddbTitlesKeepEveryFileInsideTheOutputFolder) {
+  constexpr int kTracks = 8;
+  constexpr std::size_t kTrackSectors = 10;
+  auto cue = virtual_drive::WriteSyntheticImage("synthetic:a10,a10,a10,a10,a10,a10,a10,a10",
+                                                directory_, "hostile");
+  ASSERT_TRUE(cue.ok()) << cue.error().message;
+  drives_ = *cue;
+  const std::vector<std::uint8_t> bin = ReadWholeFile(directory_ + "/hostile.bin");
+  ASSERT_EQ(bin.size(), kTracks * kTrackSectors * kSectorBytes);
+
+  const struct {
+    std::string title;  // as the server sends it (Windows-1252)
+    std::string file;   // the name under -o, without ".wav"
+  } kTitles[kTracks] = {
+      {"..", "__"},
+      {"../../../../escape", ".._.._.._.._escape"},
+      {"/etc/passwd", "_etc_passwd"},
+      {"back\\slash", "back_slash"},
+      {"tab\there\x01\x1f\x7f", "tab_here___"},
+      {std::string(300, 'a'), std::string(64, 'a')},
+      {"Caf\xe9 \x96 \xe0 Paris", "Café – à Paris"},
+      {" . ", "_"},
+  };
+  std::string entry = "# xmcd\r\nDISCID=0a0b0c0d\r\nDTITLE=.. / ../..\r\nDGENRE= Rock \r\n";
+  for (int i = 0; i < kTracks; ++i)
+    entry += "TTITLE" + std::to_string(i) + "=" + kTitles[i].title + "\r\n";
+  TestCddbServer server([&](const std::string& request) {
+    if (CommandOf(request).rfind("cddb query ", 0) == 0)
+      return ServerReply{HttpOk("200 rock 0a0b0c0d Hostile / Titles\r\n")};
+    return ServerReply{HttpOk("210 rock 0a0b0c0d entry follows\r\n" + entry + ".\r\n")};
+  });
+  extra_environment_ = {{"VYN_CDDB_SERVER", server.address()}, {"http_proxy", ""}};
+
+  // Deep enough that climbing four levels would still land in the test's
+  // folder, where the check below would see it.
+  const std::string output = directory_ + "/l1/l2/l3/l4/out";
+  auto files_under = [](const std::string& root) {
+    std::set<std::string> files;
+    for (const auto& found : std::filesystem::recursive_directory_iterator(root)) {
+      if (found.is_regular_file())
+        files.insert(found.path().lexically_normal().string());
+    }
+    return files;
+  };
+  const struct {
+    const char* name_template;
+    std::string folder;  // under -o, from the record's values
+  } kRuns[] = {
+      {"%2", ""},
+      {"%5/%1/%3/%2", "Rock/__/.._../"},
+  };
+  for (const auto& run : kRuns) {
+    SCOPED_TRACE(run.name_template);
+    const std::set<std::string> before = files_under(directory_);
+    ToolRun ripped = Rip({"rip", "-o", output, "--overwrite", "--template", run.name_template});
+    ASSERT_EQ(ripped.status, 0) << ripped.out << ripped.err;
+    EXPECT_TRUE(Contains(ripped.out, "Ripped 8 of 8 tracks into " + output)) << ripped.out;
+    std::set<std::string> expected;
+    for (int i = 0; i < kTracks; ++i) {
+      const std::string file = output + "/" + run.folder + kTitles[i].file + ".wav";
+      expected.insert(file);
+      std::string why;
+      auto audio = ReadCdWav(file, &why);
+      ASSERT_TRUE(audio) << why << "\n" << ripped.out;
+      auto first = bin.begin() + static_cast<std::ptrdiff_t>(i * kTrackSectors * kSectorBytes);
+      EXPECT_TRUE(std::equal(audio->begin(), audio->end(), first) &&
+                  audio->size() == kTrackSectors * kSectorBytes)
+          << file;
+    }
+    std::set<std::string> made;
+    for (const std::string& file : files_under(directory_)) {
+      if (!before.count(file))
+        made.insert(file);
+    }
+    EXPECT_EQ(made, expected);
+  }
 }
 
 // An existing file must never be replaced without consent: with no
