@@ -185,6 +185,7 @@ Result<PassThroughReply> LinuxScsiDevice::PassThrough(const PassThroughCommand& 
       reply->residual = data.size() - delivered;
       return reply;
     }
+    whole = *reply;
     const std::size_t arrived = piece.length - std::min(io.residual, piece.length);
     delivered += arrived;
     if (arrived < piece.length) {
