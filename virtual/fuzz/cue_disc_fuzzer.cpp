@@ -43,12 +43,18 @@ void Check(bool condition) {
     std::abort();
 }
 
+// A folder of this run's own, removed when the fuzzer exits.
 const std::string& Folder() {
   static const std::string folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "vyn-cue-fuzz-XXXXXX").string();
     Check(::mkdtemp(pattern.data()) != nullptr);
     return pattern;
   }();
+  static const bool removed_at_exit = std::atexit([] {
+                                        std::error_code ignored;
+                                        std::filesystem::remove_all(Folder(), ignored);
+                                      }) == 0;
+  (void)removed_at_exit;
   return folder;
 }
 
