@@ -7,6 +7,7 @@
 #include "drive/device_access_rule.h"
 #include "drive/letter_probe.h"
 #include "drive/request_status.h"
+#include "platform/scsi/mmc_commands.h"
 #include "platform/win/last_error.h"
 
 namespace vyn {
@@ -16,6 +17,27 @@ constexpr int kFirstLetter = 2;  // C:
 constexpr int kLetterCount = 26;
 constexpr BYTE kInquiryOpcode = 0x12;
 constexpr DWORD kPassThroughTimeoutSeconds = 15;
+
+// Errors after which the device is opened afresh and the command sent once
+// more: the medium may have changed, the bus was reset, or the device went
+// away (unplugged, or an I/O error as it goes) and may be back.
+bool CallsForReopening(DWORD error) {
+  switch (error) {
+    case ERROR_MEDIA_CHANGED:
+    case ERROR_BUS_RESET:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_IO_DEVICE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A READ CD delivers exactly the sectors it asks for; a residual means
+// sectors that never arrived.
+bool CameUpShort(const SRB_ExecSCSICmd& block, const PassThroughReply& reply) {
+  return block.SRB_CDBLen > 0 && block.CDBByte[0] == mmc::kReadCd && reply.residual > 0;
+}
 
 BYTE Complete(BYTE& status_field, BYTE status) {
   StoreRequestStatus(status_field, status);
@@ -167,17 +189,17 @@ BYTE PassThroughEmulation::Execute(SRB_ExecSCSICmd& block, BYTE port, Attempt at
     std::memcpy(block.SenseArea, reply->sense.data(), sense);
     block.SRB_TargStat = reply->scsi_status;
     // A drive that refuses the command says so (a missing disc, for one).
-    return Complete(block.SRB_Status, reply->scsi_status == kScsiStatusGood ? SS_COMP : SS_ERR);
+    const bool good = reply->scsi_status == kScsiStatusGood && !CameUpShort(block, *reply);
+    return Complete(block.SRB_Status, good ? SS_COMP : SS_ERR);
   }
   DWORD error = SystemErrorCode(reply.error());
-  if (error == ERROR_MEDIA_CHANGED) {
+  if (CallsForReopening(error)) {
     std::lock_guard lock(mutex_);
     DriveLetterEntry& entry = letters_[letter_index];
     if (entry.device == device)
       entry.device.reset();
   }
-  if ((error == ERROR_MEDIA_CHANGED || error == ERROR_INVALID_HANDLE) &&
-      attempt == Attempt::kFirst) {
+  if ((CallsForReopening(error) || error == ERROR_INVALID_HANDLE) && attempt == Attempt::kFirst) {
     device.reset();
     ProbeAgain(letter_index);
     return Execute(block, port, Attempt::kRetry);

@@ -6,14 +6,15 @@
 // from 0 in ascending port order. A drive is found by (port, target, LUN).
 // INQUIRY is answered from the data the scan stored; every other command
 // goes to the drive's device, opened on first use. When a command fails
-// because the medium changed or the device is not open, the letter is
-// probed again and the command sent once more.
+// because the medium changed, the bus was reset, the device went away or
+// is not open, the letter is probed again and the command sent once more.
+// A READ CD that comes up short fails: the sectors it lacks are not data.
 //
 // Thread-safe: requests may come from several threads at once. `mutex_`
 // guards the letter table and the adapter map; it is held only to read or
 // update them, never while a command runs, so commands to different drives
 // (and to the same drive) proceed in parallel. A command keeps the device
-// it was sent to alive; a thread that sees the medium change drops the
+// it was sent to alive; a thread that must reopen it drops the
 // entry's device only when it is still the one that failed, so a device
 // another thread has opened in the meantime stays open.
 #pragma once

@@ -1,10 +1,9 @@
 #include "virtual/cue_loader.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "virtual/bin_file.h"
+#include "virtual/image_file.h"
 
 namespace vyn::virtual_drive {
 namespace {
@@ -42,15 +41,10 @@ BYTE AdrControl(const CueTrack& track) {
 }  // namespace
 
 Result<Disc> LoadCueDisc(const std::string& cue_path) {
-  std::ifstream in(cue_path, std::ios::binary);
-  if (!in)
-    return Error{E_FAIL, "cannot open the CUE sheet '" + cue_path + "'"};
-  std::string text(kMaxCueBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxCueBytes)
-    return Fail("'" + cue_path + "' is too large for a CUE sheet");
-  auto sheet = ParseCueSheet(text);
+  auto text = ReadImageText(cue_path, "the CUE sheet", kMaxCueBytes);
+  if (!text)
+    return text.error();
+  auto sheet = ParseCueSheet(*text);
   if (!sheet)
     return Fail("'" + cue_path + "': " + sheet.error().message);
   auto disc = BuildCueDisc(*sheet, FolderOf(cue_path));

@@ -1,7 +1,9 @@
 // Builds a Disc from a CUE sheet on disk: reads and parses the sheet,
 // opens its BIN files (names relative to the sheet's folder), checks that
 // they hold whole sectors and every indexed position, and lays the tracks
-// out on the disc.
+// out on the disc. The sheet and its files must be regular files (see
+// image_file.h): a FIFO or a device in their place is refused, never waited
+// on.
 //
 // Layout: each file's frames follow the previous file's; PREGAP inserts
 // silence before its track (not on track 1, whose pregap lies before LBA

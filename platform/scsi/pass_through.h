@@ -78,11 +78,14 @@ inline constexpr BYTE kScsiStatusGood = 0x00;
 inline constexpr BYTE kScsiStatusCheckCondition = 0x02;
 
 // A command the device carried out; the drive may still have refused it
-// (`scsi_status` other than GOOD, with its sense data).
+// (`scsi_status` other than GOOD, with its sense data). `residual` counts
+// the bytes at the end of the buffer that the transfer did not reach; for
+// data coming in they hold zeros, never what the buffer held before.
 struct PassThroughReply {
   BYTE scsi_status = kScsiStatusGood;
   std::array<BYTE, 18> sense{};
   std::size_t sense_length = 0;
+  std::size_t residual = 0;
 };
 
 // An open drive device; closed when destroyed.
@@ -92,8 +95,10 @@ class ScsiDevice {
   virtual Result<DeviceInquiry> Inquire() = 0;
   // Fails with ERROR_NOT_SUPPORTED when the device has no address to give.
   virtual Result<ScsiAddress> QueryAddress() = 0;
-  // Fails when the command could not be delivered; ERROR_MEDIA_CHANGED when
-  // the drive reports that its medium may have changed since the last one.
+  // Fails when the command could not be delivered: ERROR_MEDIA_CHANGED when
+  // the drive reports that its medium may have changed since the last one,
+  // ERROR_BUS_RESET after a reset or power-on, ERROR_DEV_NOT_EXIST or
+  // ERROR_IO_DEVICE when the device has gone or is going.
   virtual Result<PassThroughReply> PassThrough(const PassThroughCommand& command) = 0;
 };
 

@@ -73,6 +73,7 @@
   X(ERROR_INVALID_FLAGS, 1004, "The flags are not valid.")                                         \
   X(ERROR_BADDB, 1009, "The configuration registry database is corrupt.")                          \
   X(ERROR_MEDIA_CHANGED, 1110, "The medium in the drive may have changed.")                        \
+  X(ERROR_BUS_RESET, 1111, "The I/O bus was reset.")                                               \
   X(ERROR_NO_MEDIA_IN_DRIVE, 1112, "There is no medium in the drive.")                             \
   X(ERROR_NO_UNICODE_TRANSLATION, 1113, "No mapping for the Unicode character exists.")            \
   X(ERROR_DLL_INIT_FAILED, 1114, "A module's initialization routine failed.")                      \

@@ -106,8 +106,10 @@ TEST_F(EmulationTest, InquiryIsAnsweredFromStoredData) {
   EXPECT_EQ(short_buffer[0], 0x05);
 }
 
-// Catches a retry that is missing, repeated, or taken for other errors.
-TEST_F(EmulationTest, FailedCommandIsRetriedOnceAfterMediaChangeOrInvalidHandle) {
+// Catches a retry that is missing, repeated, or taken for other errors: a
+// changed medium, a bus reset, a device that went away (and may be back)
+// or is not open get one more try; a time-out or a refused call does not.
+TEST_F(EmulationTest, FailedCommandIsRetriedOnceWhenTheDeviceMustBeReopened) {
   const struct {
     const char* name;
     std::vector<DWORD> failures;
@@ -118,7 +120,12 @@ TEST_F(EmulationTest, FailedCommandIsRetriedOnceAfterMediaChangeOrInvalidHandle)
       {"media changed", {ERROR_MEDIA_CHANGED}, SS_COMP, 2, 1},
       {"media changed twice", {ERROR_MEDIA_CHANGED, ERROR_MEDIA_CHANGED}, SS_ERR, 2, 1},
       {"invalid handle", {ERROR_INVALID_HANDLE}, SS_COMP, 2, 1},
-      {"device error", {ERROR_IO_DEVICE}, SS_ERR, 1, 0},
+      {"bus reset", {ERROR_BUS_RESET}, SS_COMP, 2, 1},
+      {"unplugged and back", {ERROR_DEV_NOT_EXIST}, SS_COMP, 2, 1},
+      {"device error", {ERROR_IO_DEVICE}, SS_COMP, 2, 1},
+      {"device error twice", {ERROR_IO_DEVICE, ERROR_IO_DEVICE}, SS_ERR, 2, 1},
+      {"time-out", {ERROR_SEM_TIMEOUT}, SS_ERR, 1, 0},
+      {"refused call", {ERROR_INVALID_FUNCTION}, SS_ERR, 1, 0},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,7 +17,8 @@ namespace vyn::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& environment,
-                           ChildInput input) {
+                           ChildInput input,
+                           ChildLimits limits) {
   int out[2] = {-1, -1};
   int err[2];
   std::string terminal_name;
@@ -71,6 +73,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
       ::dup2(out[1], STDOUT_FILENO);
     }
     ::dup2(err[1], STDERR_FILENO);
+    if (limits.max_file_bytes > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit size{limits.max_file_bytes, limits.max_file_bytes};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+    }
     ::execve(arg_pointers[0], arg_pointers.data(), env_pointers.data());
     ::_exit(127);
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,13 +16,21 @@ namespace vyn::testing {
 
 enum class ChildInput { kNull, kTerminal };
 
+struct ChildLimits {
+  // The largest file the child may write, as a full disk would stop it:
+  // writes beyond it fail (EFBIG; the signal that would kill the child is
+  // ignored). 0: no limit.
+  std::size_t max_file_bytes = 0;
+};
+
 class ChildProcess {
  public:
   // Starts `argv[0]` with `argv`; `environment` is added to (or replaces
   // entries of) the test's own environment.
   ChildProcess(const std::vector<std::string>& argv,
                const std::map<std::string, std::string>& environment,
-               ChildInput input = ChildInput::kNull);
+               ChildInput input = ChildInput::kNull,
+               ChildLimits limits = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

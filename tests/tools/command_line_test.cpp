@@ -54,73 +54,97 @@ TEST(OutputNamesTest, NamesFollowTheControlsExtensionRule) {
 }
 
 // Misreading the events would report a cancelled or failed batch as
-// success, or wait for a job that never starts.
+// success, blame the wrong track, or wait for a job that never starts. A
+// job's file is finished after its end, so an error that follows the end
+// (before the next job starts) fails that job, unless the next job's set-up
+// is known to have begun (its overwrite question).
 TEST(BatchTrackerTest, OutcomesFromEventSequences) {
-  {
-    SCOPED_TRACE("two jobs complete");
-    BatchTracker batch(2);
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_FALSE(batch.Settled());
-      batch.Started();
-      batch.Progress(0);
-      batch.Progress(100);
-      batch.Ended();
+  using enum JobOutcome;
+  // S start, p progress 40, h progress 100, E end, F error, Q the next
+  // job's question, c cancel requested.
+  const struct {
+    const char* name;
+    int jobs;
+    const char* events;
+    std::vector<JobOutcome> outcomes;  // after the run
+    std::vector<int> blamed;           // the job of each error, -1: none
+  } kCases[] = {
+      {"two jobs complete", 2, "SphE SphE", {kDone, kDone}, {}},
+      {"cancelled while reading: end without 100", 2, "Spc E", {kCancelled, kNotRun}, {}},
+      {"read error: error, 100, end", 2, "SFhE", {kFailed, kNotRun}, {0}},
+      {"read error, then its file fails too", 2, "SFhE F", {kFailed, kNotRun}, {0, 0}},
+      {"last job's finish fails: end, then error", 1, "ShE F", {kFailed}, {0}},
+      {"disk full at the end of track 3 of 5",
+       5,
+       "ShE ShE ShE F",
+       {kDone, kDone, kFailed, kNotRun, kNotRun},
+       {2}},
+      {"cancelled job's finish fails", 2, "Spc E F", {kFailed, kNotRun}, {0}},
+      {"second job's question answered No", 3, "ShE Q F", {kDone, kFailed, kNotRun}, {1}},
+      {"first job's set-up fails", 2, "F", {kFailed, kNotRun}, {0}},
+      {"cancel once a job ended", 2, "ShE c", {kDone, kNotRun}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    BatchTracker batch(c.jobs);
+    std::vector<int> blamed;
+    for (const char* e = c.events; *e; ++e) {
+      switch (*e) {
+        case 'S':
+          batch.Started();
+          break;
+        case 'p':
+          batch.Progress(40);
+          break;
+        case 'h':
+          batch.Progress(100);
+          break;
+        case 'E':
+          batch.Ended();
+          break;
+        case 'F':
+          blamed.push_back(batch.Failed("Write error").value_or(-1));
+          break;
+        case 'Q':
+          batch.NextSetUpBegan();
+          break;
+        case 'c':
+          batch.CancelRequested();
+          break;
+      }
     }
     EXPECT_TRUE(batch.Settled());
     batch.Close();
-    EXPECT_TRUE(batch.AllDone());
+    std::vector<JobOutcome> outcomes;
+    for (int job = 0; job < c.jobs; ++job) {
+      outcomes.push_back(batch.outcome(job));
+      EXPECT_TRUE(batch.settled(job));
+    }
+    EXPECT_EQ(outcomes, c.outcomes);
+    EXPECT_EQ(blamed, c.blamed);
+    EXPECT_EQ(batch.AllDone(), c.outcomes == std::vector<JobOutcome>(c.jobs, kDone));
   }
-  {
-    SCOPED_TRACE("cancelled while reading: end without 100");
-    BatchTracker batch(2);
-    batch.Started();
-    batch.Progress(40);
-    batch.CancelRequested();
-    EXPECT_FALSE(batch.Settled()) << "the job's end is still to come";
-    batch.Ended();
-    EXPECT_TRUE(batch.Settled());
-    batch.Close();
-    EXPECT_EQ(batch.outcome(0), JobOutcome::kCancelled);
-    EXPECT_EQ(batch.outcome(1), JobOutcome::kNotRun);
-    EXPECT_FALSE(batch.AllDone());
-  }
-  {
-    SCOPED_TRACE("read error: error, 100, end");
-    BatchTracker batch(2);
-    batch.Started();
-    batch.Failed("read failed");
-    batch.Progress(100);
-    EXPECT_FALSE(batch.Settled());
-    batch.Ended();
-    EXPECT_TRUE(batch.Settled());
-    batch.Close();
-    EXPECT_EQ(batch.outcome(0), JobOutcome::kFailed);
-    EXPECT_EQ(batch.error(), "read failed");
-  }
-  {
-    SCOPED_TRACE("second job's set-up fails: error only");
-    BatchTracker batch(3);
-    batch.Started();
-    batch.Progress(100);
-    batch.Ended();
-    batch.Failed("Cancelled by user.");
-    EXPECT_TRUE(batch.Settled());
-    batch.Close();
-    EXPECT_EQ(batch.outcome(0), JobOutcome::kDone);
-    EXPECT_EQ(batch.outcome(1), JobOutcome::kFailed);
-    EXPECT_EQ(batch.outcome(2), JobOutcome::kNotRun);
-  }
-  {
-    SCOPED_TRACE("last job's finish fails: end, then error");
-    BatchTracker batch(1);
-    batch.Started();
-    batch.Progress(100);
-    batch.Ended();
-    batch.Failed("Write error");
-    batch.Close();
-    EXPECT_EQ(batch.outcome(0), JobOutcome::kFailed);
-    EXPECT_FALSE(batch.AllDone());
-  }
+}
+
+// Reporting a job as done at its end would print "done" for a file that
+// then fails to be finished.
+TEST(BatchTrackerTest, AJobIsDoneOnlyOnceNothingCanFailItAnyMore) {
+  BatchTracker batch(2);
+  batch.Started();
+  EXPECT_FALSE(batch.Settled());
+  batch.Progress(100);
+  batch.Ended();
+  EXPECT_EQ(batch.outcome(0), JobOutcome::kFinishing);
+  EXPECT_FALSE(batch.settled(0));
+  EXPECT_EQ(batch.done_count(), 0);
+  EXPECT_FALSE(batch.Settled()) << "the second job is still to come";
+  batch.Started();
+  EXPECT_EQ(batch.outcome(0), JobOutcome::kDone);
+  EXPECT_TRUE(batch.settled(0));
+  batch.Failed("read failed");
+  EXPECT_FALSE(batch.settled(1)) << "a failed job is settled when its reading ends";
+  batch.Ended();
+  EXPECT_EQ(batch.error(), "read failed");
 }
 
 }  // namespace

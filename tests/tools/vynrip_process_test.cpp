@@ -3,6 +3,7 @@
 // its output, the files it leaves and its exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -498,6 +499,54 @@ TEST_F(VynRipTest, InterruptCancelsAndLeavesAValidFile) {
   EXPECT_LT(partial->size(), 4500 * kSectorBytes);
   EXPECT_TRUE(std::equal(partial->begin(), partial->end(), bin.begin()))
       << "the file holds the start of the track";
+}
+
+// A track whose file cannot be finished (the disk fills just before its
+// end) is reported as "done" and the error blamed on the next track, which
+// never ran. The control raises the end and then the error for it.
+TEST_F(VynRipTest, ATrackWhoseFileCannotBeFinishedIsTheOneThatFailed) {
+  auto cue =
+      virtual_drive::WriteSyntheticImage("synthetic:a300,a300,a600,a300,a300", directory_, "five");
+  ASSERT_TRUE(cue.ok()) << cue.error().message;
+  drives_ = *cue;
+  // Tracks 1 and 2 fit; track 3 stops a few hundred bytes short, after
+  // the control's last write into its file had been accepted.
+  constexpr std::size_t kHeader = 46;
+  const std::size_t third = kHeader + 600 * kSectorBytes;
+  ChildProcess child({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment(),
+                     ChildInput::kNull, ChildLimits{third - 500});
+  const int status = child.Wait(seconds(60));
+  const std::string& out = child.out();
+  EXPECT_EQ(status, 1) << out << child.err();
+  for (const std::string& line : std::vector<std::string>{
+           "track 1: done", "track 2: done", "error: track 3: Write error", "track 3: failed",
+           "track 4: not ripped", "track 5: not ripped", "Ripped 2 of 5 tracks into " + output_}) {
+    EXPECT_TRUE(Contains(out, line + "\n")) << line << "\n" << out;
+  }
+  EXPECT_FALSE(Contains(out, "track 3: done")) << out;
+  EXPECT_LT(out.find("error: track 3"), out.find("track 3: failed")) << out;
+  EXPECT_TRUE(Contains(child.err(), "vynrip: Write error")) << child.err();
+  std::string why;
+  EXPECT_TRUE(ReadCdWav(output_ + "/Track 02.wav", &why)) << why;
+}
+
+// A disc image that is a FIFO, or names one as its file, blocks the
+// creation of the control forever; it must leave its drive empty with a
+// message instead, and the other drives work.
+TEST_F(VynRipTest, AnImageThatIsAFifoLeavesItsDriveEmptyInsteadOfHanging) {
+  const std::string fifo_cue = directory_ + "/fifo.cue";
+  const std::string fifo_bin = directory_ + "/fifo.bin";
+  ASSERT_EQ(::mkfifo(fifo_cue.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_bin.c_str(), 0600), 0);
+  const std::string uses_fifo = directory_ + "/uses-fifo.cue";
+  std::ofstream(uses_fifo) << "FILE fifo.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  drives_ = fifo_cue + ";" + uses_fifo + ";" + cue_;
+  ToolRun drives = Rip({"drives"});
+  ASSERT_EQ(drives.status, 0) << drives.out << drives.err;
+  EXPECT_TRUE(Contains(drives.err, "the CUE sheet '" + fifo_cue + "' is a FIFO")) << drives.err;
+  EXPECT_TRUE(Contains(drives.err, "the BIN file '" + fifo_bin + "' is a FIFO")) << drives.err;
+  EXPECT_TRUE(Contains(drives.out, "1: ")) << drives.out;
+  EXPECT_TRUE(Contains(drives.out, "(2 tracks, 0:03)")) << drives.out;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "virtual/cue_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "tests/drive/test_support.h"
 #include "tests/virtual/temp_folder.h"
 
 namespace vyn::virtual_drive {
@@ -136,6 +138,39 @@ TEST(CueLoaderTest, RejectsBadImagesWithAClearError) {
     EXPECT_NE(disc.error().message.find("bad.cue"), std::string::npos) << disc.error().message;
   }
   EXPECT_FALSE(LoadCueDisc(folder.path() + "/no such.cue").ok());
+}
+
+// Catches an image that hangs its host: opening a FIFO for reading waits
+// for a writer that never comes, so a FIFO named as the sheet or as one of
+// its files must be refused at once, like a directory or a device.
+TEST(CueLoaderTest, RefusesFifosAndOtherNonFilesWithoutBlocking) {
+  TempFolder folder;
+  folder.Write("ok.bin", PatternSectors(100, 8));
+  const std::string fifo_cue = folder.path() + "/fifo.cue";
+  const std::string fifo_bin = folder.path() + "/fifo.bin";
+  ASSERT_EQ(::mkfifo(fifo_cue.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_bin.c_str(), 0600), 0);
+  const std::string track = "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+  const struct {
+    const char* name;
+    std::string cue;
+    std::string error;
+  } kCases[] = {
+      {"the sheet is a FIFO", fifo_cue, "the CUE sheet '" + fifo_cue + "' is a FIFO"},
+      {"a FILE is a FIFO", folder.Write("uses-fifo.cue", "FILE fifo.bin BINARY" + track),
+       "the BIN file '" + fifo_bin + "' is a FIFO"},
+      {"the sheet is a directory", folder.path(), "is a directory"},
+      {"a FILE is a device", folder.Write("uses-device.cue", "FILE /dev/null BINARY" + track),
+       "'/dev/null' is a character device"},
+  };
+  testing::FinishWithin(std::chrono::seconds(10), [&] {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      const auto disc = LoadCueDisc(c.cue);
+      ASSERT_FALSE(disc.ok());
+      EXPECT_NE(disc.error().message.find(c.error), std::string::npos) << disc.error().message;
+    }
+  });
 }
 
 }  // namespace

@@ -13,7 +13,16 @@ std::optional<int> BatchTracker::current() const {
   return next_;
 }
 
+void BatchTracker::SettleFinishing() {
+  if (!finishing_)
+    return;
+  outcomes_[static_cast<std::size_t>(*finishing_)] = finishing_as_;
+  finishing_.reset();
+}
+
 void BatchTracker::Started() {
+  // The job before this one was finished without an error.
+  SettleFinishing();
   if (!current())
     return;
   reading_ = true;
@@ -31,31 +40,62 @@ void BatchTracker::Ended() {
     return;
   JobOutcome& outcome = outcomes_[static_cast<std::size_t>(next_)];
   // An error while reading was recorded already and stays.
-  if (outcome == JobOutcome::kReading)
-    outcome = percent_ == 100 ? JobOutcome::kDone : JobOutcome::kCancelled;
+  if (outcome == JobOutcome::kFailed)
+    finishing_as_ = JobOutcome::kFailed;
+  else
+    finishing_as_ = percent_ == 100 ? JobOutcome::kDone : JobOutcome::kCancelled;
+  outcome = JobOutcome::kFinishing;
+  finishing_ = next_;
   reading_ = false;
   ++next_;
 }
 
-void BatchTracker::Failed(const std::string& message) {
+std::optional<int> BatchTracker::Failed(const std::string& message) {
   if (error_.empty())
     error_ = message.empty() ? "unknown error" : message;
   if (reading_) {
     outcomes_[static_cast<std::size_t>(next_)] = JobOutcome::kFailed;
-    return;
+    return next_;
   }
-  // Outside a job: the next job's set-up failed, or, after the last job,
-  // finishing its file did.
+  // After a job's end and before anything else: its file could not be
+  // finished.
+  if (finishing_) {
+    int job = *finishing_;
+    finishing_as_ = JobOutcome::kFailed;
+    SettleFinishing();
+    return job;
+  }
+  // Outside a job: the next job's set-up failed.
   if (current()) {
     outcomes_[static_cast<std::size_t>(next_)] = JobOutcome::kFailed;
-    ++next_;
-  } else if (!outcomes_.empty()) {
-    outcomes_.back() = JobOutcome::kFailed;
+    return next_++;
   }
+  return std::nullopt;
+}
+
+void BatchTracker::NextSetUpBegan() {
+  SettleFinishing();
 }
 
 int BatchTracker::done_count() const {
   return static_cast<int>(std::count(outcomes_.begin(), outcomes_.end(), JobOutcome::kDone));
+}
+
+bool BatchTracker::settled(int job) const {
+  switch (outcome(job)) {
+    case JobOutcome::kDone:
+    case JobOutcome::kCancelled:
+    case JobOutcome::kNotRun:
+      return true;
+    case JobOutcome::kFailed:
+      // A job failed while it is read is settled when its reading ends.
+      return !(reading_ && next_ == job);
+    case JobOutcome::kPending:
+    case JobOutcome::kReading:
+    case JobOutcome::kFinishing:
+      break;
+  }
+  return false;
 }
 
 bool BatchTracker::Settled() const {
@@ -65,6 +105,7 @@ bool BatchTracker::Settled() const {
 }
 
 void BatchTracker::Close() {
+  SettleFinishing();
   for (JobOutcome& outcome : outcomes_) {
     if (outcome == JobOutcome::kPending)
       outcome = JobOutcome::kNotRun;

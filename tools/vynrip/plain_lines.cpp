@@ -59,6 +59,8 @@ const char* OutcomeWord(JobOutcome outcome) {
       return "failed";
     case JobOutcome::kNotRun:
       return "not ripped";
+    case JobOutcome::kFinishing:
+      return "finishing its file";
     case JobOutcome::kPending:
     case JobOutcome::kReading:
       break;

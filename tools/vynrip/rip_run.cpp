@@ -20,7 +20,9 @@ RipRun::RipRun(IVynCDRipper* control,
       jobs_(std::move(jobs)),
       display_(display),
       question_(question),
-      tracker_(static_cast<int>(jobs_.size())) {
+      tracker_(static_cast<int>(jobs_.size())),
+      started_(jobs_.size(), false),
+      reported_(jobs_.size(), false) {
   NameNextQuestion();
 }
 
@@ -33,6 +35,20 @@ void RipRun::NameNextQuestion() {
   // A question always concerns the job in set-up: the first not yet ended.
   const TrackLabel* job = CurrentJob();
   question_->SetSubject(job ? job->file : std::string());
+}
+
+bool RipRun::QuestionSinceStart() const {
+  return question_->questions_asked() != questions_at_start_;
+}
+
+void RipRun::ReportSettled() {
+  for (std::size_t i = 0; i < jobs_.size(); ++i) {
+    const int job = static_cast<int>(i);
+    if (!started_[i] || reported_[i] || !tracker_.settled(job))
+      continue;
+    reported_[i] = true;
+    display_->TrackFinished(jobs_[i], tracker_.outcome(job), tracker_.done_count());
+  }
 }
 
 void RipRun::Interrupt() {
@@ -59,13 +75,19 @@ void RipRun::WaitUntilOver() {
   // Events posted before the run ended may still wait in the queue.
   RunUntilIdle();
   tracker_.Close();
+  ReportSettled();
   display_->Close();
 }
 
 void RipRun::OnExtractionStart() {
+  std::optional<int> starting = tracker_.current();
   tracker_.Started();
-  if (const TrackLabel* job = CurrentJob())
-    display_->TrackStarted(*job);
+  ReportSettled();
+  questions_at_start_ = question_->questions_asked();
+  if (starting) {
+    started_[static_cast<std::size_t>(*starting)] = true;
+    display_->TrackStarted(jobs_[static_cast<std::size_t>(*starting)]);
+  }
 }
 
 void RipRun::OnProgress(int percent) {
@@ -74,21 +96,26 @@ void RipRun::OnProgress(int percent) {
     display_->TrackProgress(*job, tracker_.percent());
 }
 
+// The job's file is finished only after its end; it is shown once nothing
+// can fail it any more.
 void RipRun::OnExtractionEnd() {
-  std::optional<int> ended = tracker_.current();
   tracker_.Ended();
-  if (ended) {
-    const TrackLabel& job = jobs_[static_cast<std::size_t>(*ended)];
-    display_->TrackFinished(job, tracker_.outcome(*ended), tracker_.done_count());
-  }
+  if (QuestionSinceStart())
+    tracker_.NextSetUpBegan();
+  ReportSettled();
   NameNextQuestion();
 }
 
 void RipRun::OnExtractionError(const std::string& message) {
-  const TrackLabel* job = CurrentJob();
-  std::string where = job ? "track " + std::to_string(job->number) + ": " : "";
+  if (QuestionSinceStart()) {
+    tracker_.NextSetUpBegan();
+    ReportSettled();
+  }
+  std::optional<int> job = tracker_.Failed(message);
+  std::string where =
+      job ? "track " + std::to_string(jobs_[static_cast<std::size_t>(*job)].number) + ": " : "";
   display_->Notice("error: " + where + message);
-  tracker_.Failed(message);
+  ReportSettled();
   NameNextQuestion();
 }
 

@@ -47,12 +47,20 @@ class RipRun final : public RipEvents {
  private:
   const TrackLabel* CurrentJob() const;
   void NameNextQuestion();
+  // Whether an overwrite question came since the current job started: the
+  // next job's set-up has begun.
+  bool QuestionSinceStart() const;
+  // Shows each started job whose outcome is now settled, once.
+  void ReportSettled();
 
   IVynCDRipper* control_;
   std::vector<TrackLabel> jobs_;
   ProgressDisplay* display_;
   TerminalQuestion* question_;
   BatchTracker tracker_;
+  std::vector<bool> started_;   // per job: reading began
+  std::vector<bool> reported_;  // per job: its outcome was shown
+  int questions_at_start_ = 0;
   int jitter_notices_ = 0;
 };
 

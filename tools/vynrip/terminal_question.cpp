@@ -13,6 +13,7 @@ void TerminalQuestion::SetSubject(std::string subject) {
 }
 
 int TerminalQuestion::Ask(const MessageBoxRequest& request, const Event& cancelled) {
+  ++asked_;
   std::string subject;
   {
     std::lock_guard lock(mutex_);

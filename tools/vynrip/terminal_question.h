@@ -9,6 +9,7 @@
 // Thread-safe, as a provider must be: Ask runs on a helper thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ class TerminalQuestion final : public BlockingMessageBoxProvider {
   void SetSubject(std::string subject);
   // Answers an open question, and every later one, with No.
   void Interrupt() { interrupted_.Set(); }
+  // How many questions have been put so far; a question means a job's
+  // set-up has begun.
+  int questions_asked() const { return asked_.load(); }
 
  protected:
   int Ask(const MessageBoxRequest& request, const Event& cancelled) override;
@@ -38,6 +42,7 @@ class TerminalQuestion final : public BlockingMessageBoxProvider {
   Event interrupted_{EventReset::kManual};
   std::mutex mutex_;
   std::string subject_;  // guarded by mutex_
+  std::atomic<int> asked_{0};
 };
 
 }  // namespace vyn::rip
