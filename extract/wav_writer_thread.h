@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "automation/module_lock.h"
 #include "platform/com/result.h"
 #include "platform/riff/riff_file.h"
 #include "platform/win/in_process_pipe.h"
@@ -26,6 +27,7 @@ enum class WriterOutcome {
   kWriteFailed,  // the file refused a block
 };
 
+// Starts a thread; the default counts it in the module's lock count.
 using ThreadStarter = Result<Thread> (*)(std::function<void()> body);
 
 class WavWriterThread {
@@ -33,7 +35,7 @@ class WavWriterThread {
   // Starts draining `source` into `file`, which must stay put until Join.
   static Result<WavWriterThread> Start(InProcessPipeReader source,
                                        RiffFile& file,
-                                       ThreadStarter start_thread = &Thread::Start);
+                                       ThreadStarter start_thread = &StartModuleThread);
 
   WavWriterThread(WavWriterThread&&) noexcept = default;
   WavWriterThread& operator=(WavWriterThread&&) = delete;
