@@ -26,7 +26,7 @@ class ModuleLock {
   ModuleLock() : lock_(ModuleLocks()) {}
 
  private:
-  ScopedLock lock_;
+  LockCountHold lock_;
 };
 
 // Starts a thread that counts in the module's lock count for its whole

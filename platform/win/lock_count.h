@@ -26,12 +26,12 @@ class LockCount {
 };
 
 // Holds one unit of a count for as long as it lives.
-class ScopedLock {
+class LockCountHold {
  public:
-  explicit ScopedLock(LockCount& count) : count_(count) { count_.Add(); }
-  ~ScopedLock() { count_.Drop(); }
-  ScopedLock(const ScopedLock&) = delete;
-  ScopedLock& operator=(const ScopedLock&) = delete;
+  explicit LockCountHold(LockCount& count) : count_(count) { count_.Add(); }
+  ~LockCountHold() { count_.Drop(); }
+  LockCountHold(const LockCountHold&) = delete;
+  LockCountHold& operator=(const LockCountHold&) = delete;
 
  private:
   LockCount& count_;
