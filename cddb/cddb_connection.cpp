@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "automation/module_lock.h"
 #include "cddb/cddb_error.h"
+#include "platform/net/cancel_event.h"
 #include "platform/win/event.h"
 
 namespace vyn {
@@ -15,7 +15,8 @@ constexpr DWORD kWaitStepMs = 100;
 
 // What the step and its caller share. The step fills `proxy` and `socket`
 // only while the caller still waits; once `abandoned` is set it keeps its
-// socket to itself and closes it.
+// socket to itself and closes it. `cancel` is set with `abandoned` and
+// ends a connect under way.
 struct StepState {
   std::mutex mutex;
   bool abandoned = false;  // guarded by mutex
@@ -23,6 +24,7 @@ struct StepState {
   ProxySetting proxy;      // guarded by mutex
   TcpSocket socket;        // guarded by mutex
   Event done{EventReset::kManual};
+  CancelEvent cancel;
 };
 
 void RunConnectStep(const std::shared_ptr<StepState>& state,
@@ -34,7 +36,7 @@ void RunConnectStep(const std::shared_ptr<StepState>& state,
   const std::uint16_t port = via_proxy ? proxy.port : settings.server_port;
   TcpSocket socket;
   if (auto address = ResolveHost(host, *seams.cache, seams.lookup)) {
-    if (auto connected = TcpSocket::Connect(*address, port))
+    if (auto connected = TcpSocket::Connect(*address, port, {.cancel = &state->cancel}))
       socket = std::move(*connected);
   }
   {
@@ -52,13 +54,8 @@ void RunConnectStep(const std::shared_ptr<StepState>& state,
 
 }  // namespace
 
-bool StartDetachedThread(std::function<void()> body) {
-  try {
-    std::thread(std::move(body)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+bool StartConnectStepThread(std::function<void()> body) {
+  return StartModuleBackgroundThread(std::move(body)).ok();
 }
 
 Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
@@ -79,6 +76,7 @@ Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
   std::lock_guard lock(state->mutex);
   if (!state->finished) {
     state->abandoned = true;
+    state->cancel.Set();
     return CddbError(until.Passed() ? Message::kSocketTimedOut : Message::kCddbConnectTimedOut);
   }
   if (!state->socket.valid())

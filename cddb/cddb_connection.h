@@ -1,9 +1,13 @@
 // One CDDB request's connection: the settings it was made with, the proxy
 // in use, and the connected socket. Made by the connection step, which runs
 // on a short-lived thread of its own while the caller waits for it in
-// 100 ms steps, at most timeout_seconds * 10 steps (then the step is given
-// up: it keeps running until its blocking call returns, but it never
-// writes into the caller's data and closes any socket it opened).
+// 100 ms steps, at most timeout_seconds * 10 steps. Then the step is given
+// up and told to stop: a connect under way ends at once, a name lookup
+// under way runs to its end (the system's name service cannot be
+// interrupted) and the step then ends without connecting. A given-up step
+// never writes into the caller's data and closes any socket it opened. Its
+// thread counts in the module's lock count until it has ended, so the
+// module is never unloaded under it.
 //
 // Owned by the exchange that runs the request; home thread: the caller's.
 #pragma once
@@ -25,15 +29,16 @@ struct CddbConnection {
   TcpSocket socket;
 };
 
-// Starts `body` on a new thread that nobody waits for; false when no
-// thread can be made.
-bool StartDetachedThread(std::function<void()> body);
+// Starts the step's `body` on a new thread that nobody waits for, counted
+// in the module's lock count until it has ended; false when no thread can
+// be made.
+bool StartConnectStepThread(std::function<void()> body);
 
 // What the connection step uses from outside; tests replace parts.
 struct ConnectSeams {
   HostLookup lookup = LookUpHostIpv4;
   HostAddressCache* cache = &HostAddressCache::Process();
-  std::function<bool(std::function<void()>)> start_thread = StartDetachedThread;
+  std::function<bool(std::function<void()>)> start_thread = StartConnectStepThread;
 };
 
 // Reads the proxy setting, resolves the target (the proxy, or the server)

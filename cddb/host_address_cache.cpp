@@ -1,9 +1,20 @@
 #include "cddb/host_address_cache.h"
 
+#include "automation/module_lock.h"
+
 namespace vyn {
 
 HostAddressCache& HostAddressCache::Process() {
   static HostAddressCache* const cache = new HostAddressCache;
+  // Static objects are destroyed when the module is unloaded, which only
+  // happens once nothing of it runs, and at process exit, when a step's
+  // thread may still be counted.
+  static const struct Release {
+    ~Release() {
+      if (ModuleLockCount() == 0)
+        delete cache;
+    }
+  } release;
   return *cache;
 }
 

@@ -15,8 +15,9 @@ namespace vyn {
 
 class HostAddressCache {
  public:
-  // The process's cache. It is never destroyed, because a connection step
-  // that was given up may still use it while the process exits.
+  // The process's cache. It goes with the module when the module is
+  // unloaded (no connection step runs then); at process exit it is left
+  // alone if a step that was given up may still use it.
   static HostAddressCache& Process();
 
   std::optional<std::string> Find(const std::string& name) const;

@@ -2,11 +2,24 @@
 
 #include <mutex>
 
+#include "automation/module_lock.h"
 #include "control/class_ids.h"
-#include "control/module_lock.h"
 #include "control/vyn_cd_ripper.h"
 
 namespace vyn {
+namespace {
+
+// Lowers `count` by one unless it is zero; false when it was.
+bool TakeOneIfAny(std::atomic<long>& count) {
+  long held = count.load();
+  while (held > 0) {
+    if (count.compare_exchange_weak(held, held - 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 HRESULT ControlClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
   if (!object)
@@ -18,10 +31,13 @@ HRESULT ControlClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** 
 }
 
 HRESULT ControlClassFactory::LockServer(BOOL lock) {
-  if (lock)
-    LockModule();
-  else
-    UnlockModule();
+  if (lock) {
+    server_locks_.fetch_add(1);
+    ModuleLocks().Add();
+    return S_OK;
+  }
+  if (TakeOneIfAny(server_locks_))
+    ModuleLocks().Drop();
   return S_OK;
 }
 

@@ -4,8 +4,11 @@
 //
 // Thread-safe: CreateInstance runs the control's creation on the calling
 // thread, which becomes the control's home thread; LockServer changes the
-// module lock count atomically.
+// module lock count atomically. An unlock without a lock of its own is
+// ignored: it would give up a lock that a live object holds.
 #pragma once
+
+#include <atomic>
 
 #include "platform/com/class_factory.h"
 #include "platform/com/com_object.h"
@@ -20,6 +23,9 @@ class ControlClassFactory final : public ComObject<ControlClassFactory, IClassFa
 
  protected:
   ~ControlClassFactory() override = default;
+
+ private:
+  std::atomic<long> server_locks_{0};  // LockServer(TRUE) not yet undone
 };
 
 // DllGetClassObject's work: the factory for the control's class id,

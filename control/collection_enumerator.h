@@ -9,7 +9,7 @@
 // live enumerator holds a module lock.
 #pragma once
 
-#include "control/module_lock.h"
+#include "automation/module_lock.h"
 #include "platform/com/com_object.h"
 #include "platform/com/enum_variant.h"
 

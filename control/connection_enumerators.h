@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "control/module_lock.h"
+#include "automation/module_lock.h"
 #include "platform/com/com_object.h"
 #include "platform/com/connection_points.h"
 

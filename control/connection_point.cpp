@@ -40,6 +40,10 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (!sink || !cookie)
     return E_POINTER;
   *cookie = 0;
+  // No owner will fire again, and a subscriber that holds the point would
+  // keep both alive (and the module loaded) for good.
+  if (!container_)
+    return E_UNEXPECTED;
   // The event interface itself, or plain IDispatch: events arrive as Invoke.
   ComPtr<IDispatch> dispatch;
   if (FAILED(sink->QueryInterface(iid_, dispatch.ReceiveVoid())) &&

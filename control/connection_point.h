@@ -9,11 +9,13 @@
 //
 // Lifetime: made and held by its owner, which it does not keep alive; a
 // host may hold the point longer, and after Disconnect it has no
-// subscribers and no container.
+// subscribers and no container, and takes none (Advise: E_UNEXPECTED).
+// Holds a module lock while it lives.
 #pragma once
 
 #include <vector>
 
+#include "automation/module_lock.h"
 #include "platform/com/com_object.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/dispatch.h"
@@ -51,6 +53,7 @@ class ConnectionPoint final : public ComObject<ConnectionPoint, IConnectionPoint
   IConnectionPointContainer* container_;  // not owned; null once disconnected
   std::vector<Connection> connections_;
   DWORD next_cookie_ = 1;
+  ModuleLock module_lock_;
 };
 
 }  // namespace vyn

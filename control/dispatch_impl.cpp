@@ -6,6 +6,7 @@
 #include "control/type_library.h"
 #include "platform/com/error_info.h"
 #include "platform/com/type_lookup.h"
+#include "platform/win/module.h"
 
 namespace vyn {
 namespace {
@@ -105,8 +106,12 @@ HRESULT LibraryTypeInfo(REFGUID guid, ITypeInfo** info) {
   if (!info)
     return E_POINTER;
   *info = nullptr;
+  // The type info reads this module's table, so it holds a load of the
+  // module: a host may keep it after everything else of the module is gone.
+  const tlb::Library& table = VynTypeLibrary();
   ComPtr<ITypeLib> library;
-  if (HRESULT hr = CreateTypeLibFromTable(VynTypeLibrary(), nullptr, library.Receive()); FAILED(hr))
+  if (HRESULT hr = CreateTypeLibFromTable(table, ModuleContaining(&table), library.Receive());
+      FAILED(hr))
     return hr;
   return library->GetTypeInfoOfGuid(guid, info);
 }

@@ -1,12 +1,16 @@
 // DualObject<Derived, Dual, Others...>: a ComObject whose IDispatch members
 // are served from the type library for its dual interface `Dual`, so each
 // object class states its automation interface once and writes no
-// dispatch code of its own.
+// dispatch code of its own. Every automation object holds a module lock
+// for its whole life (as a base, it is given up after the object's own
+// members are gone), so the module is never unloaded under an object that
+// a host still holds.
 //
 // Thread-safety as the dispatcher's: the members may run on any thread
 // the object's own members may run on.
 #pragma once
 
+#include "automation/module_lock.h"
 #include "control/dispatch_impl.h"
 #include "platform/com/com_object.h"
 
@@ -36,6 +40,9 @@ class DualObject : public ComObject<Derived, Dual, Others...> {
 
  protected:
   ~DualObject() override = default;
+
+ private:
+  ModuleLock module_lock_;
 };
 
 }  // namespace vyn

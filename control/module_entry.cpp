@@ -3,8 +3,8 @@
 // exports (vynctl.map).
 #include <filesystem>
 
+#include "automation/module_lock.h"
 #include "control/class_factory.h"
-#include "control/module_lock.h"
 #include "control/server_registration.h"
 #include "control/type_library.h"
 #include "control/type_library_registration.h"

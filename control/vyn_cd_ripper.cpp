@@ -99,10 +99,11 @@ HRESULT VynCDRipper::StartDrives() {
 }
 
 // The destruction, in order: end the worker's run (and wake it if it waits
-// for an answer), close the helper window, give up the module lock, take
-// every drive out of service, release the encoder and the job lists, close
-// the transport, release the collection, release the subscribers and the
-// host's objects.
+// for an answer), close the helper window, take every drive out of service,
+// release the encoder and the job lists, close the transport, release the
+// collection, release the subscribers and the host's objects. The module
+// lock goes last, with the object itself: the teardown is the module's
+// code too.
 VynCDRipper::~VynCDRipper() {
   // No question may wait on this thread while it waits for the worker: a
   // question asked from now on is answered "keep" (the run is cancelled),
@@ -120,7 +121,6 @@ VynCDRipper::~VynCDRipper() {
   while (busy_.load())
     Sleep(kWorkerPollMs);
   event_window_.Close();
-  module_lock_.reset();
 
   if (drives_) {
     // Every slot holds a Drive made by StartDrives.

@@ -33,7 +33,6 @@
 #include "control/event_window.h"
 #include "control/icon.h"
 #include "control/interfaces.h"
-#include "control/module_lock.h"
 #include "control/persisted_properties.h"
 #include "drive/drive_owner.h"
 #include "drive/drive_record.h"
@@ -239,7 +238,6 @@ class VynCDRipper final : public DualObject<VynCDRipper,
   HRESULT StartRun(std::vector<ExtractionJob> jobs);
 
   const ControlOptions options_;
-  std::optional<ModuleLock> module_lock_{std::in_place};
   std::atomic<LONG> jitter_correction_{0};
   std::atomic<LONG> overwrite_prompt_{1};
   std::atomic<bool> busy_{false};

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "automation/module_lock.h"
 #include "drive/drive_state.h"
 #include "drive/toc_reader.h"
 #include "platform/win/last_error.h"
@@ -25,10 +26,7 @@ namespace {
 
 // The thread's body. A thread timer carries no context, so the loop handles
 // its own WM_TIMER itself instead of dispatching it.
-DWORD PollThreadMain(void* parameter) {
-  std::unique_ptr<std::shared_ptr<DiscPoller::Context>> owned(
-      static_cast<std::shared_ptr<DiscPoller::Context>*>(parameter));
-  DiscPoller::Context& context = **owned;
+void RunPollLoop(DiscPoller::Context& context) {
   const UINT_PTR timer = SetTimer(nullptr, 0, kPollIntervalMs, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -43,7 +41,6 @@ DWORD PollThreadMain(void* parameter) {
   // Also drops a WM_TIMER of it that is still queued.
   if (timer)
     KillTimer(nullptr, timer);
-  return 0;
 }
 
 }  // namespace
@@ -65,32 +62,31 @@ PollOutcome PollOnce(DriveState& state, TocReply* buffer) {
 
 Result<std::unique_ptr<DiscPoller>> DiscPoller::Start(std::shared_ptr<DriveState> state) {
   auto context = std::make_shared<Context>(std::move(state));
-  auto parameter = std::make_unique<std::shared_ptr<Context>>(context);
-  DWORD thread_id = 0;
-  UniqueHandle thread(CreateThread(nullptr, 0, PollThreadMain, parameter.get(), 0, &thread_id));
+  auto thread = StartModuleThread([context] { RunPollLoop(*context); });
   if (!thread)
-    return Error{HRESULT_FROM_WIN32(GetLastError()), "cannot start the polling thread"};
-  (void)parameter.release();  // the thread owns it now
-  return std::unique_ptr<DiscPoller>(
-      new DiscPoller(std::move(context), std::move(thread), thread_id));
+    return Error{thread.code(), "cannot start the polling thread"};
+  return std::unique_ptr<DiscPoller>(new DiscPoller(std::move(context), std::move(*thread)));
 }
 
-DiscPoller::DiscPoller(std::shared_ptr<Context> context, UniqueHandle thread, DWORD thread_id)
-    : context_(std::move(context)), thread_(std::move(thread)), thread_id_(thread_id) {}
+DiscPoller::DiscPoller(std::shared_ptr<Context> context, Thread thread)
+    : context_(std::move(context)), thread_(std::move(thread)), thread_id_(thread_.id()) {}
 
 DiscPoller::~DiscPoller() {
   Stop();
 }
 
 bool DiscPoller::Stop() {
-  if (!thread_)
+  if (!thread_.valid())
     return true;
   PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
-  const bool ended = WaitForSingleObject(thread_.Get(), kPollStopWaitMs) == WAIT_OBJECT_0;
+  if (thread_.Wait(kPollStopWaitMs)) {
+    thread_.Join();
+    return true;
+  }
   // A thread still inside a tick runs on with its own references and ends
-  // after it; closing the handle does not wait for it.
-  thread_.Reset();
-  return ended;
+  // after it; nothing waits for it.
+  thread_.Abandon();
+  return false;
 }
 
 std::uint64_t DiscPoller::ticks() const {

@@ -10,7 +10,8 @@
 // thread holds its own reference to the drive's state, so a tick that is
 // still inside a command when the stop wait runs out finishes on state that
 // is out of service by then: it touches neither the record nor the owner,
-// and the thread ends when the tick does.
+// and the thread ends when the tick does. The thread counts in the module's
+// lock count until it has ended, so the module stays loaded under it.
 #pragma once
 
 #include <atomic>
@@ -19,7 +20,7 @@
 
 #include "drive/disc_toc.h"
 #include "platform/com/result.h"
-#include "platform/win/handle.h"
+#include "platform/win/thread.h"
 #include "platform/win/window_types.h"
 
 namespace vyn {
@@ -55,10 +56,10 @@ class DiscPoller {
   struct Context;  // what the thread owns
 
  private:
-  DiscPoller(std::shared_ptr<Context> context, UniqueHandle thread, DWORD thread_id);
+  DiscPoller(std::shared_ptr<Context> context, Thread thread);
 
   std::shared_ptr<Context> context_;
-  UniqueHandle thread_;  // null once stopped
+  Thread thread_;  // none once stopped
   DWORD thread_id_;
 };
 

@@ -9,7 +9,8 @@
 // Once a drive exists, its record's table fields change under the drive's
 // lock: other parts read the table through Toc(), never from the record.
 //
-// Lifetime: made by the control, one per drive record; holds a module lock.
+// Lifetime: made by the control, one per drive record; holds a module lock
+// (as every automation object does).
 // The control calls Shutdown before it frees the record; the last Release
 // shuts down too. Out of service, every member answers
 // CO_E_OBJNOTCONNECTED once its pointer arguments have been checked.
@@ -19,7 +20,6 @@
 
 #include "control/dual_object.h"
 #include "control/interfaces.h"
-#include "control/module_lock.h"
 #include "drive/disc_toc.h"
 #include "drive/drive_owner.h"
 #include "drive/drive_record.h"
@@ -115,7 +115,6 @@ class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorI
   friend class ComObject<Drive, IDrive, IDiscLayout, ISupportErrorInfo>;
   Drive(std::shared_ptr<DriveState> state, std::unique_ptr<DiscPoller> poller);
 
-  ModuleLock module_lock_;
   const std::shared_ptr<DriveState> state_;
   std::unique_ptr<DiscPoller> poller_;  // host's thread; null once shut down
 };

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "automation/module_lock.h"
 #include "platform/com/result.h"
 #include "platform/riff/riff_file.h"
 #include "platform/win/in_process_pipe.h"
@@ -32,6 +33,7 @@ enum class WriterOutcome {
   kWriteFailed,  // the file refused a block
 };
 
+// Starts a thread; the default counts it in the module's lock count.
 using ThreadStarter = Result<Thread> (*)(std::function<void()> body);
 
 // The data the writer appends between two updates of the lengths. Each
@@ -51,7 +53,7 @@ class WavWriterThread {
   static Result<WavWriterThread> Start(InProcessPipeReader source,
                                        RiffFile& file,
                                        GrowingChunks chunks,
-                                       ThreadStarter start_thread = &Thread::Start);
+                                       ThreadStarter start_thread = &StartModuleThread);
 
   WavWriterThread(WavWriterThread&&) noexcept = default;
   WavWriterThread& operator=(WavWriterThread&&) = delete;

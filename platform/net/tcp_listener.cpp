@@ -13,7 +13,7 @@
 
 namespace vyn {
 
-Result<TcpListener> TcpListener::ListenOnLoopback() {
+Result<TcpListener> TcpListener::ListenOnLoopback(int backlog) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);
@@ -25,7 +25,8 @@ Result<TcpListener> TcpListener::ListenOnLoopback() {
   local.sin_port = 0;
   socklen_t length = sizeof local;
   if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-      listen(fd, 16) != 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+      listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
     SetLastErrorFromErrno(errno);
     close(fd);
     return Error{E_FAIL, "cannot listen on the loopback address"};

@@ -15,7 +15,9 @@ namespace vyn {
 
 class TcpListener {
  public:
-  static Result<TcpListener> ListenOnLoopback();
+  // `backlog`: how many connections the system completes before Accept
+  // takes them; when they are all waiting, later attempts get no answer.
+  static Result<TcpListener> ListenOnLoopback(int backlog = 16);
 
   TcpListener(TcpListener&& other) noexcept;
   TcpListener& operator=(TcpListener&&) = delete;

@@ -1,6 +1,7 @@
 #include "platform/net/tcp_socket.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "platform/win/last_error.h"
@@ -16,20 +19,49 @@
 namespace vyn {
 namespace {
 
-// A connect interrupted by a signal goes on in the background; wait for
-// its outcome.
-bool FinishInterruptedConnect(int fd) {
-  pollfd entry{fd, POLLOUT, 0};
-  int ready;
-  do {
-    ready = poll(&entry, 1, -1);
-  } while (ready < 0 && errno == EINTR);
-  int error = 0;
-  socklen_t length = sizeof error;
-  if (ready < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-    return false;
-  errno = error;
-  return error == 0;
+// How long poll may block before `deadline`, rounded up to whole
+// milliseconds; -1 for no deadline.
+int PollTimeoutMs(Deadline deadline) {
+  if (deadline.IsNever())
+    return -1;
+  using std::chrono::milliseconds;
+  const auto left = deadline.when() - std::chrono::steady_clock::now();
+  if (left <= left.zero())
+    return 0;
+  const auto ms = std::chrono::ceil<milliseconds>(left).count();
+  return ms > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                              : static_cast<int>(ms);
+}
+
+// Waits for a non-blocking connect under way on `fd`: 0 once connected,
+// else the errno that ended it (ECANCELED, ETIMEDOUT or the connect's own).
+int AwaitConnect(int fd, const ConnectLimits& limits) {
+  // Without a descriptor of its own the cancel event is looked at this often.
+  constexpr int kCancelCheckMs = 50;
+  const int cancel_fd = limits.cancel ? limits.cancel->fd() : -1;
+  for (;;) {
+    if (limits.cancel && limits.cancel->IsSet())
+      return ECANCELED;
+    int timeout = PollTimeoutMs(limits.deadline);
+    if (limits.cancel && cancel_fd < 0 && (timeout < 0 || timeout > kCancelCheckMs))
+      timeout = kCancelCheckMs;
+    pollfd entries[2] = {{fd, POLLOUT, 0}, {cancel_fd, POLLIN, 0}};
+    const int ready = poll(entries, cancel_fd >= 0 ? 2 : 1, timeout);
+    if (ready < 0) {
+      if (errno == EINTR)
+        continue;
+      return errno;
+    }
+    if (entries[0].revents != 0) {
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return errno;
+      return error;
+    }
+    if (limits.deadline.Passed())
+      return ETIMEDOUT;
+  }
 }
 
 enum class Readiness { kReady, kTimedOut, kFailed };
@@ -58,8 +90,12 @@ Readiness WaitReadable(int fd, Deadline limit) {
 
 }  // namespace
 
-Result<TcpSocket> TcpSocket::Connect(Ipv4Address address, std::uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// The attempt runs non-blocking so that a limit can end it; the connected
+// socket blocks again, as the rest of the class expects.
+Result<TcpSocket> TcpSocket::Connect(Ipv4Address address,
+                                     std::uint16_t port,
+                                     const ConnectLimits& limits) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     SetLastErrorFromErrno(errno);
     return Error{E_FAIL, "socket creation failed"};
@@ -69,10 +105,24 @@ Result<TcpSocket> TcpSocket::Connect(Ipv4Address address, std::uint16_t port) {
   target.sin_family = AF_INET;
   target.sin_port = htons(port);
   target.sin_addr.s_addr = htonl(address.value);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
-      !(errno == EINTR && FinishInterruptedConnect(fd))) {
-    SetLastErrorFromErrno(errno);
-    return Error{E_FAIL, "connect failed"};
+  int error = 0;
+  if (limits.cancel && limits.cancel->IsSet()) {
+    error = ECANCELED;
+  } else if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+    error = errno;
+    if (error == EINPROGRESS || error == EINTR)
+      error = AwaitConnect(fd, limits);
+  }
+  if (error == 0) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      error = errno;
+  }
+  if (error != 0) {
+    SetLastErrorFromErrno(error);
+    return Error{E_FAIL, error == ECANCELED   ? "connect cancelled"
+                         : error == ETIMEDOUT ? "connect timed out"
+                                              : "connect failed"};
   }
   return owned;
 }

@@ -1,6 +1,7 @@
 // A connected, blocking IPv4 TCP socket: the only socket operations the
 // system needs. Interrupted calls are retried here, and sending never
-// raises a signal, so callers see plain results.
+// raises a signal, so callers see plain results. Connecting may be bounded
+// by a cancel event and a deadline; once connected the socket blocks.
 //
 // Move-only; used by one thread at a time. Closes on destruction.
 #pragma once
@@ -10,18 +11,30 @@
 #include <span>
 
 #include "platform/com/result.h"
+#include "platform/net/cancel_event.h"
 #include "platform/net/ipv4_address.h"
 #include "platform/net/receive_stream.h"
+#include "platform/win/deadline.h"
 
 namespace vyn {
 
 class TcpListener;
 
+// What may end a connection attempt before the peer answers it.
+struct ConnectLimits {
+  // Set before or during the attempt: it fails with ERROR_OPERATION_ABORTED.
+  const CancelEvent* cancel = nullptr;
+  // Passed: the attempt fails with ERROR_TIMEOUT.
+  Deadline deadline = Deadline::Never();
+};
+
 class TcpSocket final : public ReceiveStream {
  public:
-  // Creates a socket and connects it; fails when either step fails (the
-  // calling thread's last error then tells why).
-  static Result<TcpSocket> Connect(Ipv4Address address, std::uint16_t port);
+  // Creates a socket and connects it; fails when either step fails or a
+  // limit ends the attempt (the calling thread's last error then tells why).
+  static Result<TcpSocket> Connect(Ipv4Address address,
+                                   std::uint16_t port,
+                                   const ConnectLimits& limits = {});
 
   // No socket.
   TcpSocket() = default;

@@ -20,10 +20,12 @@ thread_local DWORD t_thread_id = 0;
 
 // One thread. Signalled (for good) when the body has returned and the
 // thread's message queue is gone. The running thread holds a reference, so
-// closing every handle early lets the thread finish on its own.
+// closing every handle early lets the thread finish on its own. A thread
+// made with a count holds a unit of it until everything else is done.
 class ThreadObject final : public WaitableObject {
  public:
-  explicit ThreadObject(std::function<DWORD()> body) : body_(std::move(body)) {}
+  ThreadObject(std::function<DWORD()> body, LockCount* count)
+      : body_(std::move(body)), count_(count) {}
 
   ~ThreadObject() override {
     if (!thread_.joinable())
@@ -39,9 +41,13 @@ class ThreadObject final : public WaitableObject {
   // Starts the thread; false (last error set) when it cannot be made.
   static bool Launch(const std::shared_ptr<ThreadObject>& self) {
     std::lock_guard lock(self->start_mutex_);
+    if (self->count_)
+      self->count_->Add();
     try {
       self->thread_ = std::thread([self] { self->Run(); });
     } catch (const std::system_error& error) {
+      if (self->count_)
+        self->count_->Drop();
       SetLastError(error.code().value() == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY
                                                   : Win32ErrorFromErrno(error.code().value()));
       return false;
@@ -80,11 +86,16 @@ class ThreadObject final : public WaitableObject {
     exit_code_.store(code, std::memory_order_release);
     finished_.store(true, std::memory_order_release);
     WakeWaiters();
+    // The body and what it held are gone; from here on only this library's
+    // code runs on the thread, so its module may go.
+    if (count_)
+      count_->Drop();
   }
 
   std::mutex start_mutex_;
   std::thread thread_;           // guarded by start_mutex_ while others hold references
   std::function<DWORD()> body_;  // the new thread's, once started
+  LockCount* const count_;       // may be null; outlives the thread's unit
   std::atomic<DWORD> id_{0};
   std::atomic<DWORD> exit_code_{STILL_ACTIVE};
   std::atomic<bool> finished_{false};
@@ -92,8 +103,9 @@ class ThreadObject final : public WaitableObject {
 
 namespace {
 
-std::shared_ptr<ThreadObject> LaunchThread(std::function<DWORD()> body) {
-  auto object = std::make_shared<ThreadObject>(std::move(body));
+std::shared_ptr<ThreadObject> LaunchThread(std::function<DWORD()> body,
+                                           LockCount* count = nullptr) {
+  auto object = std::make_shared<ThreadObject>(std::move(body), count);
   if (!ThreadObject::Launch(object))
     return nullptr;
   return object;
@@ -102,10 +114,20 @@ std::shared_ptr<ThreadObject> LaunchThread(std::function<DWORD()> body) {
 }  // namespace
 
 Result<Thread> Thread::Start(std::function<void()> body) {
-  auto object = LaunchThread([body = std::move(body)] {
-    body();
-    return DWORD{0};
-  });
+  return Launch(std::move(body), nullptr);
+}
+
+Result<Thread> Thread::Start(std::function<void()> body, LockCount& count) {
+  return Launch(std::move(body), &count);
+}
+
+Result<Thread> Thread::Launch(std::function<void()> body, LockCount* count) {
+  auto object = LaunchThread(
+      [body = std::move(body)] {
+        body();
+        return DWORD{0};
+      },
+      count);
   if (!object)
     return Error{HRESULT_FROM_WIN32(GetLastError()), "cannot start a thread"};
   UniqueHandle handle(OpenHandle(object));
@@ -144,6 +166,11 @@ void Thread::Join() {
     return;
   Wait(INFINITE);
   object_->JoinSystemThread();
+  handle_.Reset();
+  object_.reset();
+}
+
+void Thread::Abandon() {
   handle_.Reset();
   object_.reset();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/com/result.h"
 #include "platform/win/handle.h"
+#include "platform/win/lock_count.h"
 #include "platform/win/wait.h"
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
@@ -34,10 +35,16 @@ namespace vyn {
 class ThreadObject;
 
 // A thread owned by C++ code: runs a callable, and is waited for when the
-// Thread object goes. Home thread: the thread that started it; move-only.
+// Thread object goes (unless it was abandoned). Home thread: the thread
+// that started it; move-only.
 class Thread {
  public:
   static Result<Thread> Start(std::function<void()> body);
+  // As above, and the thread holds one unit of `count` from before it
+  // starts until its body has returned and everything the body held is
+  // destroyed. This library drops the unit as the thread's last act, so no
+  // code of the module that counts it runs on the thread afterwards.
+  static Result<Thread> Start(std::function<void()> body, LockCount& count);
 
   // No thread; a place to move one into.
   Thread() = default;
@@ -52,9 +59,15 @@ class Thread {
   bool Wait(DWORD ms = INFINITE) const;
   // Waits for the thread to end (also done by the destructor).
   void Join();
+  // Lets the thread run on and end by itself: nothing waits for it, and
+  // this object no longer refers to it.
+  void Abandon();
+  // True while this object refers to a thread.
+  bool valid() const { return object_ != nullptr; }
 
  private:
   Thread(std::shared_ptr<ThreadObject> object, UniqueHandle handle);
+  static Result<Thread> Launch(std::function<void()> body, LockCount* count);
 
   std::shared_ptr<ThreadObject> object_;
   UniqueHandle handle_;

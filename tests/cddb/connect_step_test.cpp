@@ -1,4 +1,5 @@
-// The connection step on its own thread, and the process-wide name cache.
+// The connection step on its own thread (counted in the module's lock count
+// until it ends), and the process-wide name cache.
 #include "cddb/cddb_connection.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,14 @@
 #include <mutex>
 #include <thread>
 
+#include "automation/module_lock.h"
 #include "cddb/resolve_host.h"
 #include "control/messages.h"
 #include "platform/win/clock.h"
+#include "platform/win/message_pump.h"
 #include "tests/cddb/scoped_environment.h"
 #include "tests/cddb/test_cddb_server.h"
+#include "tests/platform/net/unanswered_listener.h"
 
 namespace vyn {
 namespace {
@@ -49,16 +53,17 @@ class HeldLookup {
   bool released_ = false;  // guarded by mutex_
 };
 
-// Catches a connection step that makes the caller wait past its time-out,
-// or that, once given up, writes into the caller's data or keeps the
-// socket it opened (ASan and TSan watch the first; the server sees the
-// second as a connection that closes without a request).
-TEST(ConnectStepTest, AStepThatTakesTooLongIsGivenUp) {
+// Catches a connection step that makes the caller wait past its time-out;
+// one that, once given up, writes into the caller's data (ASan and TSan
+// watch that) or still connects when its name lookup returns; and a step
+// whose thread the module's lock count does not hold until it has ended.
+TEST(ConnectStepTest, AStepThatTakesTooLongIsGivenUpAndEndsWithoutConnecting) {
   TestCddbServer server([](const std::string&) { return ServerReply{}; });
   ScopedEnvironment env;
   env.Set(kHttpProxyVariable, nullptr);
   auto held = std::make_shared<HeldLookup>();
   auto cache = std::make_shared<HostAddressCache>();
+  const long locks_before = ModuleLockCount();
   {
     ScaledClock fast(1000);  // 20.1 s of waiting in about 20 ms
     ScopedClockOverride clock(fast);
@@ -73,9 +78,34 @@ TEST(ConnectStepTest, AStepThatTakesTooLongIsGivenUp) {
     EXPECT_EQ(connection.error().message, MessageText(Message::kCddbConnectTimedOut));
     EXPECT_TRUE(held->WaitUntilEntered(5s));
   }
+  EXPECT_EQ(ModuleLockCount(), locks_before + 1) << "the given-up step is not counted";
   held->Release();
-  ASSERT_TRUE(server.WaitForConnections(1, 10s)) << "the given-up step never connected";
-  EXPECT_EQ(server.requests(), std::vector<std::string>{""});
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ModuleLockCount() == locks_before; }, 10s))
+      << "the given-up step never ended";
+  EXPECT_FALSE(server.WaitForConnections(1, 200ms)) << "the given-up step connected";
+}
+
+// Catches a given-up step left blocked in a connect that the server never
+// answers: the system would end it only after minutes, and until then the
+// module could not be unloaded (or, uncounted, would be unloaded under it).
+TEST(ConnectStepTest, AGivenUpConnectToAServerThatNeverAnswersEndsAtOnce) {
+  auto unanswered = testing::UnansweredListener::Open();
+  ASSERT_TRUE(unanswered) << unanswered.error().message;
+  ScopedEnvironment env;
+  env.Set(kHttpProxyVariable, nullptr);
+  const long locks_before = ModuleLockCount();
+  {
+    ScaledClock fast(1000);
+    ScopedClockOverride clock(fast);
+    CddbSettings settings = FixedCddbSettings();
+    settings.server_host = "127.0.0.1";
+    settings.server_port = unanswered->port();
+    auto connection = ConnectToCddbServer(settings);
+    ASSERT_FALSE(connection.ok());
+    EXPECT_EQ(connection.error().message, MessageText(Message::kCddbConnectTimedOut));
+  }
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ModuleLockCount() == locks_before; }, 10s))
+      << "the given-up connect still waits for the server";
 }
 
 // Catches a connection wait that outlasts the bound of the request (or of

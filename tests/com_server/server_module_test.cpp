@@ -9,21 +9,34 @@
 
 #include "control/class_ids.h"
 #include "control/interfaces.h"
+#include "platform/com/bstr.h"
 #include "platform/com/co_create.h"
+#include "platform/com/connection_points.h"
 #include "platform/com/enum_variant.h"
 #include "platform/com/error_info.h"
 #include "platform/com/progid.h"
 #include "platform/com/registry_keys.h"
+#include "platform/com/type_info.h"
 #include "platform/com/type_library_registration.h"
 #include "platform/text/code_page.h"
+#include "platform/win/clock.h"
+#include "platform/win/message_pump.h"
 #include "platform/win/module.h"
 #include "platform/win/registry.h"
+#include "tests/cddb/scoped_environment.h"
+#include "tests/cddb/test_cddb_server.h"
 #include "tests/com_server/late_binding.h"
+#include "tests/platform/net/unanswered_listener.h"
 #include "tests/platform/win/registry_test_env.h"
 #include "virtual/virtual_control.h"
 
 namespace vyn::testing {
 namespace {
+
+using testing::FixtureResponder;
+using testing::ScopedEnvironment;
+using testing::TestCddbServer;
+using testing::UnansweredListener;
 
 const std::u16string kClassKey = u"CLSID\\" + CLSID_VynCDRipper.ToWide();
 const std::u16string kLibKey = u"TypeLib\\" + LIBID_VYNCTLLib.ToWide();
@@ -265,6 +278,158 @@ TEST_F(ServerModuleTest, ModuleUnloadsOnlyWhenNothingOfItLives) {
   EXPECT_EQ(LoadedServerCount(), 0u);
   // Loaded again on the next request.
   EXPECT_TRUE(CreateControl());
+}
+
+// Catches a LockServer(FALSE) without a matching TRUE that gives up a lock
+// some object holds: the module would then be unloaded under that object,
+// or stay loaded for good once the count went negative.
+TEST_F(ServerModuleTest, AnUnmatchedServerUnlockIsIgnored) {
+  ASSERT_EQ(CallModule("DllRegisterServer"), S_OK);
+  auto can_unload = [] { return CallModule("DllCanUnloadNow"); };
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(CoGetClassObject(CLSID_VynCDRipper, CLSCTX_INPROC_SERVER, nullptr, IClassFactory::kIid,
+                             factory.ReceiveVoid()),
+            S_OK);
+  ComPtr<IDispatch> control = CreateControl();
+  ASSERT_TRUE(control);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(can_unload(), S_FALSE) << "the control's lock was given up";
+  control = nullptr;
+  EXPECT_EQ(can_unload(), S_OK);
+
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(can_unload(), S_FALSE) << "the count went below zero";
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(can_unload(), S_FALSE);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  EXPECT_EQ(can_unload(), S_OK);
+}
+
+// Catches objects a host may keep after releasing the control that do not
+// keep the module loaded: unloading it under them crashed the host at
+// their release. What they answer meanwhile must be safe too (ASan watches
+// for reads of freed memory), and a type info must stay readable.
+TEST_F(ServerModuleTest, ObjectsKeptAfterTheControlKeepTheModuleLoaded) {
+  ASSERT_EQ(CallModule("DllRegisterServer"), S_OK);
+  ComPtr<IVynCDRipper> control;
+  ASSERT_EQ(CoCreateInstance(CLSID_VynCDRipper, nullptr, CLSCTX_INPROC_SERVER, IVynCDRipper::kIid,
+                             control.ReceiveVoid()),
+            S_OK);
+  ComPtr<IDrive> drive;
+  ASSERT_EQ(control->GetDrive(1, drive.Receive()), S_OK);
+  ComPtr<ITracksCollection> tracks;
+  ASSERT_EQ(drive->get_Tracks(tracks.Receive()), S_OK);
+  ComPtr<ITrack> track;
+  ASSERT_EQ(drive->GetTrack(1, track.Receive()), S_OK);
+  ComPtr<IConnectionPoint> point;
+  ASSERT_EQ(control.As<IConnectionPointContainer>()->FindConnectionPoint(DIID__IVynCDRipperEvents,
+                                                                         point.Receive()),
+            S_OK);
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(control->GetTypeInfo(0, 0, info.Receive()), S_OK);
+  drive = nullptr;
+  control = nullptr;
+
+  CoFreeUnusedLibraries();
+  ASSERT_EQ(LoadedServerCount(), 1u) << "unloaded under the host's objects";
+  LONG value = -1;
+  EXPECT_EQ(track->get_Duration(&value), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(tracks->get_Count(&value), S_OK);
+  EXPECT_EQ(value, 0);
+  ComPtr<IConnectionPointContainer> container;
+  EXPECT_EQ(point->GetConnectionPointContainer(container.Receive()), E_UNEXPECTED);
+  DWORD cookie = 0;  // any automation object will do as a subscriber
+  EXPECT_EQ(point->Advise(tracks.Get(), &cookie), E_UNEXPECTED)
+      << "a subscriber that no control will ever call, kept by the point";
+
+  // Each release runs the module's code; the last lets it go.
+  track = nullptr;
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(LoadedServerCount(), 1u);
+  tracks = nullptr;
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(LoadedServerCount(), 1u);
+  point = nullptr;
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(LoadedServerCount(), 0u);
+
+  // The type info holds the module's table in memory on its own.
+  Bstr name;
+  EXPECT_EQ(info->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(name.Str(), u"IVynCDRipper");
+  info = nullptr;
+  EXPECT_TRUE(CreateControl()) << "loaded again on the next request";
+}
+
+// Catches a CDDB record that reads its drive's freed state once the
+// control is gone, and one that does not keep the module loaded.
+TEST_F(ServerModuleTest, ACddbRecordKeptAfterTheControlAnswersSafely) {
+  ASSERT_EQ(CallModule("DllRegisterServer"), S_OK);
+  TestCddbServer server(FixtureResponder("200 rock 7a0b4c0d Some Artist / Some Album\n"));
+  ScopedEnvironment env;
+  env.Set("http_proxy", nullptr);
+  env.Set("VYN_CDDB_SERVER", server.address().c_str());
+  ComPtr<IVynCDRipper> control;
+  ASSERT_EQ(CoCreateInstance(CLSID_VynCDRipper, nullptr, CLSCTX_INPROC_SERVER, IVynCDRipper::kIid,
+                             control.ReceiveVoid()),
+            S_OK);
+  ComPtr<IDrive> drive;
+  ASSERT_EQ(control->GetDrive(1, drive.Receive()), S_OK);
+  ASSERT_EQ(drive->LoadCDDBData(), S_OK);
+  ComPtr<ICDDBRecord> record;
+  ASSERT_EQ(drive->GetCDDBRecord(1, record.Receive()), S_OK);
+  Bstr description;
+  ASSERT_EQ(record->get_Description(description.Receive()), S_OK);
+  EXPECT_EQ(description.Str(), u"Some Artist / Some Album");
+  drive = nullptr;
+  control = nullptr;
+
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(LoadedServerCount(), 1u);
+  Bstr after;
+  EXPECT_EQ(record->get_Description(after.Receive()), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(record->SetActive(), CO_E_OBJNOTCONNECTED);
+  record = nullptr;
+  CoFreeUnusedLibraries();
+  EXPECT_EQ(LoadedServerCount(), 0u);
+}
+
+// Catches a CDDB connection attempt that is abandoned on its time-out but
+// left blocked in connect to a server that never answers, uncounted: the
+// module was unloaded under it, and the process died when it woke.
+TEST_F(ServerModuleTest, AnAbandonedCddbConnectionEndsBeforeTheModuleUnloads) {
+  ASSERT_EQ(CallModule("DllRegisterServer"), S_OK);
+  auto unanswered = UnansweredListener::Open();
+  ASSERT_TRUE(unanswered) << unanswered.error().message;
+  ScopedEnvironment env;
+  env.Set("http_proxy", nullptr);
+  env.Set("VYN_CDDB_SERVER", ("127.0.0.1:" + std::to_string(unanswered->port())).c_str());
+  {
+    ScaledClock fast(1000);  // the 20 s connect time-out in about 20 ms
+    ScopedClockOverride clock(fast);
+    ComPtr<IVynCDRipper> control;
+    ASSERT_EQ(CoCreateInstance(CLSID_VynCDRipper, nullptr, CLSCTX_INPROC_SERVER, IVynCDRipper::kIid,
+                               control.ReceiveVoid()),
+              S_OK);
+    ComPtr<IDrive> drive;
+    ASSERT_EQ(control->GetDrive(1, drive.Receive()), S_OK);
+    EXPECT_EQ(drive->LoadCDDBData(), DISP_E_EXCEPTION);
+    ComPtr<IErrorInfo> error;
+    ASSERT_EQ(GetErrorInfo(0, error.Receive()), S_OK);
+    Bstr text;
+    error->GetDescription(text.Receive());
+    EXPECT_EQ(text.Str(), u"CDDB error #4: cannot connect, timed out.");
+  }
+  // Unloaded only once the connection step has ended; it must end soon,
+  // long before the system would give up on the server.
+  EXPECT_TRUE(PumpMessagesUntil(
+      [] {
+        CoFreeUnusedLibraries();
+        return LoadedServerCount() == 0;
+      },
+      std::chrono::seconds(10)));
 }
 
 // Each way of not finding a server has its own result.

@@ -140,11 +140,13 @@ TEST_F(CollectionTest, SkipResetAndClone) {
   EXPECT_EQ(walker->Clone(nullptr), E_POINTER);
 }
 
-// Catches an enumerator that frees its collection early or reads a freed list.
+// Catches an enumerator that frees its collection early or reads a freed
+// list, and a collection or enumerator that does not keep the module.
 TEST_F(CollectionTest, EnumeratorOutlivesItsOwnerSafely) {
   Fill({1, 2});
+  EXPECT_EQ(ModuleLockCount(), 1) << "a live collection locks the module";
   auto walker = NewEnum();
-  EXPECT_EQ(ModuleLockCount(), 1) << "a live enumerator locks the module";
+  EXPECT_EQ(ModuleLockCount(), 2) << "a live enumerator locks the module";
   ComPtr<IDispatch> held;
   {
     ComPtr<ITestThing> first;
@@ -156,6 +158,7 @@ TEST_F(CollectionTest, EnumeratorOutlivesItsOwnerSafely) {
   old.clear();
   tracks_->Append(CountingObject::Create(7));
   tracks_ = nullptr;
+  EXPECT_EQ(ModuleLockCount(), 2) << "the enumerator keeps its collection";
 
   EXPECT_EQ(NumberOf(held.Get()), 1) << "a held element lives on";
   vyn::Variant v;

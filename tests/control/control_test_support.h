@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/module_lock.h"
 #include "control/class_ids.h"
-#include "control/module_lock.h"
 #include "control/vyn_cd_ripper.h"
 #include "platform/com/error_info.h"
 #include "platform/win/message_box.h"

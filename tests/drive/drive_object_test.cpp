@@ -474,15 +474,26 @@ TEST_F(DriveObjectTest, ErrorInfoIsSupportedForTheOwnInterfaceOnly) {
   EXPECT_EQ(track->InterfaceSupportsErrorInfo(IDrive::kIid), S_FALSE);
 }
 
-// Catches a drive that keeps the module loaded after its release, or does
-// not hold it while alive.
-TEST_F(DriveObjectTest, LiveDriveHoldsAModuleLock) {
-  UseDrives("empty;empty");
+// Catches a drive, its collections or its tracks that keep the module
+// loaded after their release, or do not hold it while alive: each object
+// counts, also when the host keeps it after the drive is gone.
+TEST_F(DriveObjectTest, LiveDriveObjectsHoldModuleLocks) {
+  UseDrives("synthetic:a4500,a750;empty");
   auto first = MakeDrive(0);
   auto second = MakeDrive(1);
-  EXPECT_EQ(ModuleLockCount(), 2);
+  // A drive: itself, its polling thread, its Tracks and CDDBRecords
+  // collections, and its tracks (two on the first disc, none on the second).
+  constexpr long kEmptyDrive = 1 + 1 + 2;
+  EXPECT_EQ(ModuleLockCount(), (kEmptyDrive + 2) + kEmptyDrive);
+  ComPtr<ITracksCollection> tracks;
+  ASSERT_EQ(first->get_Tracks(tracks.Receive()), S_OK);
+  ComPtr<ITrack> track;
+  ASSERT_EQ(first->GetTrack(2, track.Receive()), S_OK);
   first = nullptr;
-  EXPECT_EQ(ModuleLockCount(), 1);
+  EXPECT_EQ(ModuleLockCount(), kEmptyDrive + 2) << "the kept collection and track still count";
+  tracks = nullptr;
+  track = nullptr;
+  EXPECT_EQ(ModuleLockCount(), kEmptyDrive);
 }
 
 }  // namespace

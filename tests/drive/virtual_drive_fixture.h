@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "control/module_lock.h"
+#include "automation/module_lock.h"
 #include "drive/drive_owner.h"
 #include "drive/drive_scan.h"
 #include "drive/scsi_transport.h"
@@ -102,9 +102,10 @@ class VirtualDriveTest : public ::testing::Test {
   void TearDown() override {
     VynVirtualSetNeverComplete(0);
     // A polling thread that outlived its stop wait lets go of the drive's
-    // collections when its tick ends.
+    // collections, and of its module lock, when its tick ends.
     const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (LiveComObjectCount() != live_before_ && std::chrono::steady_clock::now() < settle)
+    while ((LiveComObjectCount() != live_before_ || ModuleLockCount() != 0) &&
+           std::chrono::steady_clock::now() < settle)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(LiveComObjectCount(), live_before_) << "a COM object leaked";
     EXPECT_EQ(ModuleLockCount(), 0);

@@ -2,6 +2,7 @@
 
 #include "platform/win/event.h"
 #include "platform/win/last_error.h"
+#include "platform/win/lock_count.h"
 #include "platform/win/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
 
@@ -83,6 +84,41 @@ TEST_F(ThreadTest, OwnedThreadCanBeWaitedWithATimeOut) {
     release.Set();
   }  // joins
   EXPECT_TRUE(finished);
+}
+
+// Notes the count a thread holds when the last thing its body owned goes.
+struct CountWitness {
+  const LockCount& count;
+  std::atomic<long>& seen;
+  ~CountWitness() { seen = count.value(); }
+};
+
+// Catches a count dropped while the body's own objects still live (the
+// counted module's code would still run on the thread while the module
+// may go), a count never dropped, and an abandoned thread left uncounted.
+TEST_F(ThreadTest, CountedThreadHoldsItsUnitUntilItsBodyIsGone) {
+  LockCount count;
+  std::atomic<long> seen{-1};
+  {
+    Event release(EventReset::kManual);
+    auto witness = std::make_shared<CountWitness>(count, seen);
+    auto thread = Thread::Start([witness, &release] { release.Wait(10000); }, count);
+    witness.reset();
+    ASSERT_TRUE(thread.ok());
+    EXPECT_EQ(count.value(), 1);
+    release.Set();
+  }  // joins
+  EXPECT_EQ(seen.load(), 1);
+  EXPECT_EQ(count.value(), 0);
+
+  Event go(EventReset::kManual);
+  auto abandoned = Thread::Start([&go] { go.Wait(10000); }, count);
+  ASSERT_TRUE(abandoned.ok());
+  abandoned->Abandon();
+  EXPECT_FALSE(abandoned->valid());
+  EXPECT_EQ(count.value(), 1) << "nobody waits for it, but it still runs";
+  go.Set();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return count.value() == 0; }, std::chrono::seconds(10)));
 }
 
 // Catches a thread that cannot be posted to until it happens to make its

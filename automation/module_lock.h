@@ -1,0 +1,39 @@
+// The module's lock count: how many things of this module are alive that
+// keep it from being unloaded. Every object the module hands out holds a
+// ModuleLock for its life, the class factory's LockServer holds one per
+// lock, and every thread the module starts holds one until no code of the
+// module runs on it any more (the platform drops it after the body).
+// DllCanUnloadNow answers S_OK only at zero.
+//
+// Thread-safe.
+#pragma once
+
+#include <functional>
+
+#include "platform/com/result.h"
+#include "platform/win/lock_count.h"
+#include "platform/win/thread.h"
+
+namespace vyn {
+
+// The one count of this module.
+LockCount& ModuleLocks();
+long ModuleLockCount();
+
+// Holds one module lock for as long as the owning object lives.
+class ModuleLock {
+ public:
+  ModuleLock() : lock_(ModuleLocks()) {}
+
+ private:
+  LockCountHold lock_;
+};
+
+// Starts a thread that counts in the module's lock count for its whole
+// life. The default thread starter of every thread the module makes.
+Result<Thread> StartModuleThread(std::function<void()> body);
+// The same for a thread that nobody waits for: it ends on its own, and
+// the module stays loaded until it has.
+Result<void> StartModuleBackgroundThread(std::function<void()> body);
+
+}  // namespace vyn
