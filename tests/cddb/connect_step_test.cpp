@@ -133,7 +133,8 @@ TEST(ConnectStepTest, TheWaitEndsAtTheRequestsBound) {
     EXPECT_EQ(connection.error().message, MessageText(Message::kSocketTimedOut));
   }
   held->Release();
-  ASSERT_TRUE(server.WaitForConnections(1, 10s)) << "the given-up step never connected";
+  // A step given up does not connect once its slow name lookup returns.
+  EXPECT_FALSE(server.WaitForConnections(1, 500ms)) << "the given-up step still connected";
 }
 
 // Catches a name looked up again after it was resolved once in the process,

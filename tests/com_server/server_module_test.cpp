@@ -407,7 +407,10 @@ TEST_F(ServerModuleTest, AnAbandonedCddbConnectionEndsBeforeTheModuleUnloads) {
   env.Set("http_proxy", nullptr);
   env.Set("VYN_CDDB_SERVER", ("127.0.0.1:" + std::to_string(unanswered->port())).c_str());
   {
-    ScaledClock fast(1000);  // the 20 s connect time-out in about 20 ms
+    // The 20 s connect time-out in about 200 ms. The wait counts its 100 ms
+    // steps, and a faster clock lets their overhead push it past the
+    // request's 30 s bound, which has a text of its own.
+    ScaledClock fast(100);
     ScopedClockOverride clock(fast);
     ComPtr<IVynCDRipper> control;
     ASSERT_EQ(CoCreateInstance(CLSID_VynCDRipper, nullptr, CLSCTX_INPROC_SERVER, IVynCDRipper::kIid,

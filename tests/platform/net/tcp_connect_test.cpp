@@ -37,7 +37,7 @@ TEST(TcpConnectTest, AnsweredAttemptGivesABlockingSocketAndARefusalFailsAtOnce) 
       TcpSocket::Connect(kLoopbackAddress, listener->port(), {&cancel, RealDeadline(10s)});
   ASSERT_TRUE(socket);
   char byte = 0;
-  const Received got = socket->Receive(std::span(&byte, 1), ReceiveMode::kTake);
+  const Received got = socket->Receive(std::span(&byte, 1), ReceiveMode::kTake, Deadline::Never());
   server.join();
   EXPECT_EQ(got.status, ReceiveStatus::kData);
   EXPECT_EQ(byte, 'x');
