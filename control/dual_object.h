@@ -3,14 +3,14 @@
 // automation interfaces once and writes no dispatch code of its own.
 //
 // `Dual` is the object's default interface, the one QueryInterface hands
-// out for IDispatch; any of `Others` that derives from IDispatch is a
-// further dual interface of the object. Each dual interface is its own
-// IDispatch subobject, so each gets its own IDispatch members:
-//  - a further interface's answer from that interface's entry alone (a
-//    host that asked for IDiscLayout sees IDiscLayout's names and type);
-//  - the default interface's answer from its own entry first, then from the
-//    further interfaces' in the order listed, because a scripting host only
-//    ever holds the object's IDispatch and must still reach every member.
+// out for IDispatch; each of `Others` that derives from IDispatch is a
+// further dual interface. C++ gives each dual interface its own IDispatch
+// subobject, and DualInterface gives each its own IDispatch members:
+//  - a further interface answers from its own entry alone, so a host that
+//    holds a drive's IDiscLayout sees IDiscLayout's names and type info;
+//  - the default interface answers from its own entry, then from the
+//    further interfaces' in the order listed: a scripting host holds only
+//    the object's IDispatch and must still reach every member.
 //
 // A class whose constructor is private names its creator `friend ComObject;`.
 //
@@ -29,41 +29,15 @@ namespace vyn {
 template <class I>
 constexpr bool kIsDualInterface = std::is_base_of_v<IDispatch, I>;
 
-// A further dual interface: IDispatch from its own entry.
-template <class Interface>
+// One dual interface of an object, with IDispatch members of its own: they
+// answer from the interface's entry, then from the entries of those of
+// `Also` that are dual (the default interface lists the object's others).
+template <class Derived, class Interface, class... Also>
 class DualInterface : public Interface {
  public:
   HRESULT GetTypeInfoCount(UINT* count) override { return DispatchTypeInfoCount(count); }
   HRESULT GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
     return DispatchTypeInfo(LibraryTypeOf(Interface::kIid), index, info);
-  }
-  HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID, DISPID* ids) override {
-    DispatchTarget self = DispatchTargetOf<Interface>(this);
-    return DispatchGetIDsOfNames({&self, 1}, iid, names, count, ids);
-  }
-  HRESULT Invoke(DISPID id,
-                 REFIID iid,
-                 LCID,
-                 WORD flags,
-                 DISPPARAMS* params,
-                 VARIANT* result,
-                 EXCEPINFO* exception,
-                 UINT* arg_error) override {
-    DispatchTarget self = DispatchTargetOf<Interface>(this);
-    return DispatchInvoke({&self, 1}, id, iid, flags, params, result, exception, arg_error);
-  }
-
- protected:
-  ~DualInterface() = default;
-};
-
-// The default interface: IDispatch for the whole object.
-template <class Derived, class Default, class... Others>
-class DefaultDualInterface : public Default {
- public:
-  HRESULT GetTypeInfoCount(UINT* count) override { return DispatchTypeInfoCount(count); }
-  HRESULT GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
-    return DispatchTypeInfo(LibraryTypeOf(Default::kIid), index, info);
   }
   HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID, DISPID* ids) override {
     return DispatchGetIDsOfNames(Targets(), iid, names, count, ids);
@@ -80,32 +54,33 @@ class DefaultDualInterface : public Default {
   }
 
  protected:
-  ~DefaultDualInterface() = default;
+  ~DualInterface() = default;
 
  private:
-  static constexpr std::size_t kTargetCount = 1 + (std::size_t{kIsDualInterface<Others>} + ... + 0);
+  static constexpr std::size_t kTargetCount = 1 + (std::size_t{kIsDualInterface<Also>} + ... + 0);
 
   std::array<DispatchTarget, kTargetCount> Targets() {
     Derived* object = static_cast<Derived*>(this);
-    std::array<DispatchTarget, kTargetCount> targets{DispatchTargetOf<Default>(object)};
+    std::array<DispatchTarget, kTargetCount> targets{DispatchTargetOf<Interface>(object)};
     std::size_t next = 1;
     [[maybe_unused]] auto add = [&]<class I>(std::type_identity<I>) {
       if constexpr (kIsDualInterface<I>)
         targets[next++] = DispatchTargetOf<I>(object);
     };
-    (add(std::type_identity<Others>{}), ...);
+    (add(std::type_identity<Also>{}), ...);
     return targets;
   }
 };
 
-// How an interface of `Others` takes part: a dual one with its own IDispatch.
-template <class I>
-using DualObjectPart = std::conditional_t<kIsDualInterface<I>, DualInterface<I>, I>;
+// How an interface after the default one takes part: a dual one with
+// IDispatch members of its own, any other as it is.
+template <class Derived, class I>
+using DualObjectPart = std::conditional_t<kIsDualInterface<I>, DualInterface<Derived, I>, I>;
 
 template <class Derived, class Dual, class... Others>
 class DualObject : public ComObject<Derived,
-                                    DefaultDualInterface<Derived, Dual, Others...>,
-                                    DualObjectPart<Others>...> {
+                                    DualInterface<Derived, Dual, Others...>,
+                                    DualObjectPart<Derived, Others>...> {
  protected:
   ~DualObject() override = default;
 };
