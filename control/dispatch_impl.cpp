@@ -28,6 +28,30 @@ const tlb::Member* FindCallable(const tlb::Type& type, DISPID id, WORD flags) {
   return nullptr;
 }
 
+// The member that answers `id` for this kind of call, and the interface
+// pointer it runs on.
+struct Callee {
+  const tlb::Member* member = nullptr;
+  void* self = nullptr;
+};
+
+Callee FindCallee(std::span<const DispatchTarget> targets, DISPID id, WORD flags) {
+  for (const DispatchTarget& target : targets) {
+    if (const tlb::Member* member = FindCallable(*target.type, id, flags))
+      return {member, target.self};
+  }
+  return {};
+}
+
+// False when a target's interface is missing from the library.
+bool AllDescribed(std::span<const DispatchTarget> targets) {
+  for (const DispatchTarget& target : targets) {
+    if (!target.type)
+      return false;
+  }
+  return !targets.empty();
+}
+
 // Owns the coerced arguments of one call.
 class Arguments {
  public:
@@ -127,20 +151,28 @@ HRESULT DispatchTypeInfo(const tlb::Type* type, UINT index, ITypeInfo** info) {
   return LibraryTypeInfo(type->guid, info);
 }
 
-HRESULT DispatchGetIDsOfNames(const tlb::Type* type,
+HRESULT DispatchGetIDsOfNames(std::span<const DispatchTarget> targets,
                               REFIID iid,
                               OLECHAR** names,
                               UINT count,
                               DISPID* ids) {
   if (iid != IID_NULL)
     return DISP_E_UNKNOWNINTERFACE;
-  if (!type)
+  if (!AllDescribed(targets))
     return E_UNEXPECTED;
-  return tlb::IdsOfNames(*type, names, count, ids);
+  HRESULT hr = DISP_E_UNKNOWNNAME;
+  for (const DispatchTarget& target : targets) {
+    hr = tlb::IdsOfNames(*target.type, names, count, ids);
+    // Only an unknown member name passes the question on; an unknown
+    // parameter name of a known member is that member's answer.
+    bool member_unknown = hr == DISP_E_UNKNOWNNAME && ids[0] == DISPID_UNKNOWN;
+    if (!member_unknown)
+      return hr;
+  }
+  return hr;
 }
 
-HRESULT DispatchInvoke(const tlb::Type* type,
-                       void* self,
+HRESULT DispatchInvoke(std::span<const DispatchTarget> targets,
                        DISPID id,
                        REFIID iid,
                        WORD flags,
@@ -150,14 +182,14 @@ HRESULT DispatchInvoke(const tlb::Type* type,
                        UINT* arg_error) {
   if (iid != IID_NULL)
     return DISP_E_UNKNOWNINTERFACE;
-  if (!type)
+  if (!AllDescribed(targets))
     return E_UNEXPECTED;
   if (!params || (params->cArgs && !params->rgvarg) ||
       (params->cNamedArgs && !params->rgdispidNamedArgs) || params->cNamedArgs > params->cArgs)
     return E_INVALIDARG;
   if (result)
     VariantInit(result);
-  const tlb::Member* member = FindCallable(*type, id, flags);
+  auto [member, self] = FindCallee(targets, id, flags);
   if (!member || !member->call)
     return DISP_E_MEMBERNOTFOUND;
 

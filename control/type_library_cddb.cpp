@@ -1,18 +1,8 @@
 // The CDDB record object's interface.
-#include "control/interfaces.h"
-#include "control/member_binding.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
-
-using binding::Bind;
-using tlb::kOutRetval;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
-
-constexpr Param kTextOut[] = {{u"pVal", VT_BSTR, kOutRetval}};
 
 using C = ICDDBRecord;
 constexpr Member kRecordMembers[] = {

@@ -1,21 +1,11 @@
 // The three collection interfaces: _NewEnum, the default member Item, and
 // Count, differing only in their element interface.
-#include "control/interfaces.h"
-#include "control/member_binding.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
 
-using binding::Bind;
-using tlb::kIn;
-using tlb::kOutRetval;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
-
 constexpr Param kEnumOut[] = {{u"pVal", VT_UNKNOWN, kOutRetval, u"IUnknown", IUnknown::kIid}};
-constexpr Param kCountOut[] = {{u"pVal", VT_I4, kOutRetval}};
 
 template <class Collection>
 struct CollectionTable {
@@ -29,7 +19,7 @@ struct CollectionTable {
            tlb::kMemberRestricted | tlb::kMemberHidden}),
       Bind<Collection, &Collection::get_Item>({u"Item", DISPID_VALUE, MemberKind::kPropertyGet,
                                                kItem, u"Element by its number, starting at 1."}),
-      Bind<Collection, &Collection::get_Count>({u"Count", 1, MemberKind::kPropertyGet, kCountOut,
+      Bind<Collection, &Collection::get_Count>({u"Count", 1, MemberKind::kPropertyGet, kLongOut,
                                                 u"Number of elements in the collection."}),
   };
 };

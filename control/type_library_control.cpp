@@ -1,17 +1,8 @@
 // The control's default interface and its event source.
-#include "control/interfaces.h"
-#include "control/member_binding.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
-
-using binding::Bind;
-using tlb::kIn;
-using tlb::kOutRetval;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
 
 constexpr Param kDrivesOut[] = {
     {u"pVal", VT_DISPATCH, kOutRetval, u"IDrivesCollection", IDrivesCollection::kIid}};
@@ -19,9 +10,6 @@ constexpr Param kEncoderOut[] = {
     {u"pVal", VT_DISPATCH, kOutRetval, u"IVynAudioEncoder", IVynAudioEncoder::kIid}};
 constexpr Param kEncoderIn[] = {
     {u"newVal", VT_DISPATCH, kIn, u"IVynAudioEncoder", IVynAudioEncoder::kIid}};
-constexpr Param kBoolOut[] = {{u"pVal", VT_BOOL, kOutRetval}};
-constexpr Param kBoolIn[] = {{u"newVal", VT_BOOL, kIn}};
-constexpr Param kNumberOut[] = {{u"pVal", VT_I4, kOutRetval}};
 constexpr Param kGetDrive[] = {{u"dwNumber", VT_I4, kIn},
                                {u"lpDrive", VT_DISPATCH, kOutRetval, u"IDrive", IDrive::kIid}};
 
@@ -58,7 +46,7 @@ constexpr Member kRipperMembers[] = {
                              MemberKind::kMethod,
                              {},
                              u"Remove every task from the extraction queue."}),
-    Bind<R, &R::GetDriveNumber>({u"GetDriveNumber", 8, MemberKind::kMethod, kNumberOut,
+    Bind<R, &R::GetDriveNumber>({u"GetDriveNumber", 8, MemberKind::kMethod, kLongOut,
                                  u"Number of CD drives; the same as 'Drives.Count'."}),
     Bind<R, &R::GetDrive>({u"GetDrive", 9, MemberKind::kMethod, kGetDrive,
                            u"Drive by its number, starting at 1; the same as 'Drives.Item'."}),
@@ -69,7 +57,6 @@ constexpr Member kRipperMembers[] = {
 };
 
 constexpr Param kPercentDone[] = {{u"PercentDone", VT_I4, kIn}};
-constexpr Param kErrorMessage[] = {{u"ErrorMessage", VT_BSTR, kIn}};
 
 constexpr Member kEventMembers[] = {
     {u"OnProgress", kDispidOnProgress, MemberKind::kMethod, kPercentDone,
@@ -84,7 +71,7 @@ constexpr Member kEventMembers[] = {
      MemberKind::kMethod,
      {},
      u"Extraction of a track has ended."},
-    {u"OnExtractionError", kDispidOnExtractionError, MemberKind::kMethod, kErrorMessage,
+    {u"OnExtractionError", kDispidOnExtractionError, MemberKind::kMethod, kErrorMessageIn,
      u"Extraction has failed; the rest of the run is not done."},
     {u"OnJitterDetected",
      kDispidOnJitterDetected,

@@ -1,26 +1,15 @@
 // The drive's disc-layout interface.
-#include "control/interfaces.h"
-#include "control/member_binding.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
 
-using binding::Bind;
-using tlb::kIn;
-using tlb::kOutRetval;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
-
-constexpr Param kCountOut[] = {{u"pVal", VT_I4, kOutRetval}};
 constexpr Param kEntryValue[] = {{u"nEntry", VT_I4, kIn}, {u"pVal", VT_I4, kOutRetval}};
-constexpr Param kTextOut[] = {{u"pVal", VT_BSTR, kOutRetval}};
 
 using L = IDiscLayout;
 constexpr Member kDiscLayoutMembers[] = {
     Bind<L, &L::get_EntryCount>(
-        {u"EntryCount", 101, MemberKind::kPropertyGet, kCountOut,
+        {u"EntryCount", 101, MemberKind::kPropertyGet, kLongOut,
          u"Number of entries in the disc's table of contents, the lead-out included."}),
     Bind<L, &L::EntryTrackNumber>({u"EntryTrackNumber", 102, MemberKind::kMethod, kEntryValue,
                                    u"Track number of entry n (from 1); 170 for the lead-out."}),

@@ -1,26 +1,13 @@
 // The drive object's interface.
-#include "control/interfaces.h"
-#include "control/member_binding.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
 
-using binding::Bind;
-using tlb::kIn;
-using tlb::kOutRetval;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
-
-constexpr Param kNameOut[] = {{u"pVal", VT_BSTR, kOutRetval}};
 constexpr Param kTracksOut[] = {
     {u"pVal", VT_DISPATCH, kOutRetval, u"ITracksCollection", ITracksCollection::kIid}};
 constexpr Param kRecordsOut[] = {
     {u"pVal", VT_DISPATCH, kOutRetval, u"ICDDBRecordsCollection", ICDDBRecordsCollection::kIid}};
-constexpr Param kBoolOut[] = {{u"pVal", VT_BOOL, kOutRetval}};
-constexpr Param kBoolIn[] = {{u"newVal", VT_BOOL, kIn}};
-constexpr Param kNumberOut[] = {{u"pVal", VT_I4, kOutRetval}};
 constexpr Param kGetTrack[] = {{u"dwNumber", VT_I4, kIn},
                                {u"lpTrack", VT_DISPATCH, kOutRetval, u"ITrack", ITrack::kIid}};
 constexpr Param kGetRecord[] = {
@@ -33,7 +20,7 @@ constexpr char16_t kAutoRefreshHelp[] =
 
 using D = IDrive;
 constexpr Member kDriveMembers[] = {
-    Bind<D, &D::get_Name>({u"Name", 1, MemberKind::kPropertyGet, kNameOut,
+    Bind<D, &D::get_Name>({u"Name", 1, MemberKind::kPropertyGet, kTextOut,
                            u"Name of the drive: vendor and product as the drive reports them."}),
     Bind<D, &D::get_Tracks>({u"Tracks", 2, MemberKind::kPropertyGet, kTracksOut,
                              u"Collection of the tracks of the disc in the drive."}),
@@ -45,7 +32,7 @@ constexpr Member kDriveMembers[] = {
     Bind<D, &D::get_HasAudioCD>(
         {u"HasAudioCD", 4, MemberKind::kPropertyGet, kBoolOut,
          u"True when the disc in the drive holds at least one audio track."}),
-    Bind<D, &D::GetTrackNumber>({u"GetTrackNumber", 5, MemberKind::kMethod, kNumberOut,
+    Bind<D, &D::GetTrackNumber>({u"GetTrackNumber", 5, MemberKind::kMethod, kLongOut,
                                  u"Number of tracks; the same as 'Tracks.Count'."}),
     Bind<D, &D::GetTrack>({u"GetTrack", 6, MemberKind::kMethod, kGetTrack,
                            u"Track by its number, starting at 1; the same as 'Tracks.Item'."}),
@@ -53,7 +40,7 @@ constexpr Member kDriveMembers[] = {
         {u"CDDBRecords", 7, MemberKind::kPropertyGet, kRecordsOut,
          u"This property is a 'collection' of CDDB records loaded by 'LoadCDDBData' method. Take "
          u"look at 'CDDBRecord' class."}),
-    Bind<D, &D::get_Duration>({u"Duration", 8, MemberKind::kPropertyGet, kNumberOut,
+    Bind<D, &D::get_Duration>({u"Duration", 8, MemberKind::kPropertyGet, kLongOut,
                                u"Playing time of the disc in seconds."}),
     Bind<D, &D::OpenTray>({u"OpenTray", 9, MemberKind::kMethod, {}, u"Open the drive's tray."}),
     Bind<D, &D::LoadCDDBData>(
@@ -69,7 +56,7 @@ constexpr Member kDriveMembers[] = {
     Bind<D, &D::SetReadSpeed>({u"SetReadSpeed", 13, MemberKind::kMethod, kSpeed,
                                u"Set the read speed as a multiple of single speed; -1 selects the "
                                u"drive's maximum."}),
-    Bind<D, &D::GetCDDBRecordNumber>({u"GetCDDBRecordNumber", 14, MemberKind::kMethod, kNumberOut,
+    Bind<D, &D::GetCDDBRecordNumber>({u"GetCDDBRecordNumber", 14, MemberKind::kMethod, kLongOut,
                                       u"Number of CDDB records; the same as 'CDDBRecords.Count'."}),
     Bind<D, &D::GetCDDBRecord>({u"GetCDDBRecord", 15, MemberKind::kMethod, kGetRecord,
                                 u"CDDB record by its number, starting at 1; the same as "

@@ -1,20 +1,13 @@
 // The interfaces of external encoders, which the control calls but does
 // not implement, and the PCM format record they take. Described only: no
 // member of these has a call.
-#include "control/interfaces.h"
-#include "control/type_library.h"
+#include "control/type_library_params.h"
 
 namespace vyn::types {
 namespace {
 
-using tlb::kIn;
-using tlb::kOutRetval;
 using tlb::kRecordType;
-using tlb::Member;
-using tlb::MemberKind;
-using tlb::Param;
 
-constexpr Param kFilename[] = {{u"szFilename", VT_BSTR, kIn}};
 constexpr Param kSource[] = {{u"hSource", VT_I4, kIn}};
 constexpr Param kFormat[] = {{u"nChannels", VT_I4, kIn},
                              {u"nSamplesPerSec", VT_I4, kIn},
@@ -24,13 +17,10 @@ constexpr Param kQuality[] = {{u"fQuality", VT_R4, kIn}};
 constexpr Param kAverageBitrate[] = {{u"nAvgBitrate", VT_I4, kIn}};
 constexpr Param kBitrate[] = {{u"nBitrate", VT_I4, kIn}};
 constexpr Param kData[] = {{u"data", VT_UI1 | VT_BYREF, kIn}, {u"Count", VT_I4, kIn}};
-constexpr Param kTextOut[] = {{u"pVal", VT_BSTR, kOutRetval}};
 constexpr Param kTextIn[] = {{u"newVal", VT_BSTR, kIn}};
-constexpr Param kBoolOut[] = {{u"pVal", VT_BOOL, kOutRetval}};
-constexpr Param kBoolIn[] = {{u"newVal", VT_BOOL, kIn}};
 
 constexpr Member kEncoderMembers[] = {
-    {u"Open", 1, MemberKind::kMethod, kFilename, u"Open the output file."},
+    {u"Open", 1, MemberKind::kMethod, kFilenameIn, u"Open the output file."},
     {u"OpenHandle", 2, MemberKind::kMethod, kSource, u"Write the output to an open handle."},
     {u"SetInputFormat", 3, MemberKind::kMethod, kFormat, u"Set the format of the PCM input."},
     {u"SetInputFormatWFX", 4, MemberKind::kMethod, kFormatRecord,
@@ -55,9 +45,8 @@ constexpr Member kEncoderMembers[] = {
      u"Ask before an existing output file is overwritten."},
 };
 
-constexpr Param kErrorMessage[] = {{u"ErrorMessage", VT_BSTR, kIn}};
 constexpr Member kEncoderEventMembers[] = {
-    {u"OnError", 1, MemberKind::kMethod, kErrorMessage, u"The encoder has met an error."},
+    {u"OnError", 1, MemberKind::kMethod, kErrorMessageIn, u"The encoder has met an error."},
 };
 
 // Each tag is a string property with a get and a put.

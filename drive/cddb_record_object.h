@@ -42,7 +42,7 @@ class CddbRecord final : public DualObject<CddbRecord, ICDDBRecord, ISupportErro
   ~CddbRecord() override = default;
 
  private:
-  friend class ComObject<CddbRecord, ICDDBRecord, ISupportErrorInfo>;
+  friend ComObject;
   CddbRecord(std::weak_ptr<DriveState> drive, std::uint64_t lookup, std::size_t index)
       : drive_(std::move(drive)), lookup_(lookup), index_(index) {}
 

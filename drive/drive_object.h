@@ -32,8 +32,6 @@ namespace vyn {
 class DiscPoller;
 class DriveState;
 
-inline constexpr DISPID kFirstDiscLayoutDispid = 101;
-
 class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorInfo> {
  public:
   // Makes the two collections, then the polling thread (failure: the
@@ -80,29 +78,6 @@ class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorI
   HRESULT get_CddbDiscId(BSTR* disc_id) override;
   HRESULT get_CddbQueryCommand(BSTR* command) override;
 
-  // --- IDispatch: served from the type library; IDrive's members, then
-  // IDiscLayout's (dispids from 101) ---
-  HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID, DISPID* ids) override {
-    HRESULT hr = DispatchGetIDsOfNames<IDrive>(iid, names, count, ids);
-    if (hr != DISP_E_UNKNOWNNAME)
-      return hr;
-    return DispatchGetIDsOfNames<IDiscLayout>(iid, names, count, ids);
-  }
-  HRESULT Invoke(DISPID id,
-                 REFIID iid,
-                 LCID,
-                 WORD flags,
-                 DISPPARAMS* params,
-                 VARIANT* result,
-                 EXCEPINFO* exception,
-                 UINT* arg_error) override {
-    if (id >= kFirstDiscLayoutDispid) {
-      return DispatchInvoke<IDiscLayout>(this, id, iid, flags, params, result, exception,
-                                         arg_error);
-    }
-    return DispatchInvoke<IDrive>(this, id, iid, flags, params, result, exception, arg_error);
-  }
-
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
     return iid == IDrive::kIid || iid == IDiscLayout::kIid ? S_OK : S_FALSE;
@@ -112,7 +87,7 @@ class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorI
   ~Drive() override;
 
  private:
-  friend class ComObject<Drive, IDrive, IDiscLayout, ISupportErrorInfo>;
+  friend ComObject;
   Drive(std::shared_ptr<DriveState> state, std::unique_ptr<DiscPoller> poller);
 
   const std::shared_ptr<DriveState> state_;

@@ -51,7 +51,7 @@ class Track final : public DualObject<Track, ITrack, ISupportErrorInfo> {
   ~Track() override = default;
 
  private:
-  friend class ComObject<Track, ITrack, ISupportErrorInfo>;
+  friend ComObject;
   Track(std::weak_ptr<DriveState> drive, LONG index) : drive_(std::move(drive)), index_(index) {}
 
   // The drive's current table when it still lists this track; otherwise

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "control/class_ids.h"
 #include "control/dispatch_impl.h"
@@ -105,6 +107,36 @@ TEST(TypeLibraryTest, EveryTypeIsReachableAndDispidsAreUnique) {
       for (const tlb::Member& b : type->members) {
         if (&a != &b && a.id == b.id) {
           EXPECT_NE(a.kind, b.kind) << WideToUtf8(a.name);
+        }
+      }
+    }
+  }
+}
+
+// A class's IDispatch serves every interface the class implements, the
+// first listed first: a dispid or a name that two of them shared would
+// reach only the first one's member.
+TEST(TypeLibraryTest, InterfacesOfOneClassShareNoDispidOrName) {
+  auto folded = [](std::u16string_view name) {
+    std::u16string lower(name);
+    for (char16_t& c : lower)
+      c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return lower;
+  };
+  for (const tlb::Type* type : VynTypeLibrary().types) {
+    std::vector<const tlb::Type*> served;
+    for (const tlb::Implemented& implemented : type->implements) {
+      if (!(implemented.flags & tlb::kImplSource))
+        served.push_back(implemented.type);
+    }
+    for (std::size_t i = 0; i < served.size(); ++i) {
+      for (std::size_t j = i + 1; j < served.size(); ++j) {
+        SCOPED_TRACE(WideToUtf8(served[i]->name) + " and " + WideToUtf8(served[j]->name));
+        for (const tlb::Member& a : served[i]->members) {
+          for (const tlb::Member& b : served[j]->members) {
+            EXPECT_NE(a.id, b.id) << WideToUtf8(a.name) << ", " << WideToUtf8(b.name);
+            EXPECT_NE(folded(a.name), folded(b.name)) << WideToUtf8(a.name);
+          }
         }
       }
     }

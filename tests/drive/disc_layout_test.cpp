@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "drive/drive_object.h"
 #include "tests/drive/virtual_drive_fixture.h"
 
@@ -14,6 +17,17 @@ class DiscLayoutTest : public testing::VirtualDriveTest {
     return drive.ok() ? drive.value() : nullptr;
   }
 };
+
+// The name of the interface an IDispatch describes itself as.
+std::u16string DescribedAs(IDispatch* dispatch) {
+  ComPtr<ITypeInfo> info;
+  EXPECT_EQ(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Receive()), S_OK);
+  Bstr name;
+  if (!info)
+    return {};
+  EXPECT_EQ(info->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr), S_OK);
+  return name.Str();
+}
 
 // Catches entries read from the wrong slot, a lead-out left out, or an id
 // that differs from the one servers compute (worked out by hand here:
@@ -88,6 +102,63 @@ TEST_F(DiscLayoutTest, LateBindingReachesTheLayoutMembers) {
   names[0] = drive_name;
   ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
   EXPECT_EQ(id, 1) << "IDrive's own members still come first";
+  drive->Shutdown();
+}
+
+// Catches one IDispatch shared by both interfaces of a drive: the layout
+// interface must describe itself and answer only its own names, while the
+// object's IDispatch answers both; and catches a known member whose unknown
+// parameter name sends the lookup on to the next interface, losing the
+// member's dispid.
+TEST_F(DiscLayoutTest, EachInterfaceAnswersFromItsOwnEntry) {
+  UseDrives("synthetic:a4500,a750|d3000");
+  ComPtr<Drive> drive = MakeDrive();
+  ComPtr<IDispatch> object = drive.As<IDispatch>();
+  ComPtr<IDiscLayout> layout = drive.As<IDiscLayout>();
+  ASSERT_TRUE(object && layout);
+  EXPECT_EQ(DescribedAs(object.Get()), u"IDrive");
+  EXPECT_EQ(DescribedAs(layout.Get()), u"IDiscLayout");
+
+  const struct {
+    IDispatch* through;
+    std::vector<std::u16string> names;
+    HRESULT hr;
+    std::vector<DISPID> ids;
+  } kCases[] = {
+      {object.Get(), {u"EntryStartAddress", u"nEntry"}, S_OK, {104, 0}},
+      {layout.Get(), {u"entrystartaddress", u"NENTRY"}, S_OK, {104, 0}},
+      {layout.Get(), {u"Name"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+      {object.Get(), {u"GetTrack", u"nEntry"}, DISP_E_UNKNOWNNAME, {6, DISPID_UNKNOWN}},
+      {object.Get(), {u"NoSuchMember"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.names[0].begin(), c.names[0].end()));
+    std::vector<std::u16string> copies = c.names;
+    std::vector<OLECHAR*> names;
+    for (std::u16string& name : copies)
+      names.push_back(name.data());
+    std::vector<DISPID> ids(names.size(), 12345);
+    EXPECT_EQ(c.through->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()),
+                                       LOCALE_USER_DEFAULT, ids.data()),
+              c.hr);
+    EXPECT_EQ(ids, c.ids);
+  }
+
+  // A call through the layout interface runs on it; IDrive's dispids are
+  // not its members.
+  Variant entry = Variant::FromLong(2);
+  DISPPARAMS one{entry.get(), nullptr, 1, 0};
+  Variant start;
+  ASSERT_EQ(layout->Invoke(104, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &one, start.get(),
+                           nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(start->vt, VT_I4);
+  EXPECT_EQ(start->lVal, 4500);
+  DISPPARAMS none{};
+  Variant name;
+  EXPECT_EQ(layout->Invoke(1, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                           name.get(), nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
   drive->Shutdown();
 }
 
