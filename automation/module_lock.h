@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "platform/com/result.h"
-#include "platform/win/lock_count.h"
-#include "platform/win/thread.h"
+#include "platform/win/sync/lock_count.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn {
 

@@ -6,7 +6,7 @@
 #include "automation/module_lock.h"
 #include "cddb/cddb_error.h"
 #include "platform/net/cancel_event.h"
-#include "platform/win/event.h"
+#include "platform/win/sync/event.h"
 
 namespace vyn {
 namespace {

@@ -3,7 +3,7 @@
 // (DISP_E_EXCEPTION with the text).
 #pragma once
 
-#include "control/messages.h"
+#include "automation/messages.h"
 #include "platform/com/hresult.h"
 #include "platform/com/result.h"
 

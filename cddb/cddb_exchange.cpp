@@ -8,7 +8,7 @@
 #include "cddb/http_head.h"
 #include "cddb/http_request.h"
 #include "platform/net/socket_startup.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 
 namespace vyn {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/com/result.h"
 #include "platform/net/receive_stream.h"
-#include "platform/win/deadline.h"
+#include "platform/win/sync/deadline.h"
 
 namespace vyn {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "platform/win/deadline.h"
+#include "platform/win/sync/deadline.h"
 
 namespace vyn {
 

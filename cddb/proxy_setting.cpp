@@ -1,10 +1,11 @@
 #include "cddb/proxy_setting.h"
+#include "platform/win/system_error_text.h"
 
 #include <cstdlib>
 
-#include "control/error_reporting.h"
+#include "automation/error_reporting.h"
 #include "platform/win/last_error.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messaging/message_box.h"
 
 namespace vyn {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "automation/class_ids.h"
 #include "automation/module_lock.h"
-#include "control/class_ids.h"
 #include "control/vyn_cd_ripper.h"
 
 namespace vyn {

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/win/last_error.h"
-#include "platform/win/message_delivery.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/messaging/message_delivery.h"
+#include "platform/win/messaging/window.h"
+#include "platform/win/messaging/window_class.h"
 
 namespace vyn {
 namespace {

@@ -25,7 +25,7 @@
 
 #include "control/overwrite_question.h"
 #include "platform/com/result.h"
-#include "platform/win/window_types.h"
+#include "platform/win/messaging/window_types.h"
 
 namespace vyn {
 

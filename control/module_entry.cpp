@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "automation/module_lock.h"
+#include "automation/type_library.h"
 #include "control/class_factory.h"
 #include "control/server_registration.h"
-#include "control/type_library.h"
 #include "control/type_library_registration.h"
 #include "platform/win/module.h"
 

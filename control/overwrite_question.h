@@ -16,11 +16,10 @@
 #include <memory>
 #include <mutex>
 
+#include "extract/overwrite_answer.h"
 #include "platform/win/types.h"
 
 namespace vyn {
-
-enum class OverwriteAnswer : int { kKeep = 0, kReplace = 1 };
 
 class OverwriteQuestions {
  public:

@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "control/class_ids.h"
-#include "control/type_library.h"
+#include "automation/class_ids.h"
+#include "automation/type_library.h"
 #include "control/vyn_cd_ripper.h"
 #include "platform/com/registry_keys.h"
 #include "platform/text/code_page.h"
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
 
 namespace vyn {
 namespace {

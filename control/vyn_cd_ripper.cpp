@@ -1,13 +1,13 @@
 #include "control/vyn_cd_ripper.h"
 
-#include "control/class_ids.h"
-#include "control/error_reporting.h"
+#include "automation/class_ids.h"
+#include "automation/error_reporting.h"
+#include "control/drive_object.h"
 #include "control/event_firing.h"
-#include "drive/drive_object.h"
 #include "drive/drive_scan.h"
 #include "platform/text/code_page.h"
-#include "platform/win/clock.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messaging/message_box.h"
+#include "platform/win/sync/clock.h"
 
 namespace vyn {
 namespace {

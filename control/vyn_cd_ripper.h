@@ -26,15 +26,15 @@
 #include <optional>
 #include <vector>
 
-#include "control/class_ids.h"
-#include "control/collection.h"
+#include "automation/class_ids.h"
+#include "automation/collection.h"
+#include "automation/dual_object.h"
+#include "automation/interfaces.h"
 #include "control/connection_point.h"
-#include "control/dual_object.h"
+#include "control/drive_owner.h"
 #include "control/event_window.h"
 #include "control/icon.h"
-#include "control/interfaces.h"
 #include "control/persisted_properties.h"
-#include "drive/drive_owner.h"
 #include "drive/drive_record.h"
 #include "drive/scsi_transport.h"
 #include "extract/extraction_context.h"
@@ -116,6 +116,15 @@ class VynCDRipper final : public DualObject<VynCDRipper,
   const std::atomic<LONG>& jitter_correction_flag() const override { return jitter_correction_; }
   // Asks the host's thread whether an existing file may be replaced.
   OverwriteAnswer AskOverwrite() override;
+  void ExtractionStarted() override { PostEvent(kMsgExtractionStart, 0); }
+  void ProgressChanged(int percent) override {
+    PostEvent(kMsgProgress, static_cast<WPARAM>(percent));
+  }
+  void JitterDetected() override { PostEvent(kMsgJitterDetected, 0); }
+  void ExtractionFailed(const std::u16string& text) override {
+    PostEvent(kMsgExtractionError, reinterpret_cast<WPARAM>(text.c_str()));
+  }
+  void ExtractionEnded() override { PostEvent(kMsgExtractionEnd, 0); }
 
   // --- DriveOwner (any thread), PostEvent also for the worker ---
   bool IsExtractionRunning() const override { return busy_.load(); }

@@ -2,7 +2,7 @@
 // drawing, activation and class information.
 #include "control/vyn_cd_ripper.h"
 
-#include "control/class_ids.h"
+#include "automation/class_ids.h"
 #include "control/connection_enumerators.h"
 
 namespace vyn {

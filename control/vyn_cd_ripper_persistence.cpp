@@ -2,7 +2,7 @@
 // stream or through the "Contents" stream of a storage.
 #include "control/vyn_cd_ripper.h"
 
-#include "control/class_ids.h"
+#include "automation/class_ids.h"
 
 namespace vyn {
 

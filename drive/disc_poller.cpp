@@ -3,21 +3,20 @@
 #include <new>
 
 #include "automation/module_lock.h"
-#include "drive/drive_state.h"
 #include "drive/toc_reader.h"
 #include "platform/win/last_error.h"
-#include "platform/win/message_delivery.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/thread.h"
-#include "platform/win/timer.h"
-#include "platform/win/wait.h"
+#include "platform/win/messaging/message_delivery.h"
+#include "platform/win/messaging/message_loop.h"
+#include "platform/win/messaging/timer.h"
+#include "platform/win/sync/thread.h"
+#include "platform/win/sync/wait.h"
 
 namespace vyn {
 
 struct DiscPoller::Context {
-  explicit Context(std::shared_ptr<DriveState> drive) : state(std::move(drive)) {}
+  explicit Context(std::shared_ptr<PolledDrive> drive) : state(std::move(drive)) {}
 
-  const std::shared_ptr<DriveState> state;
+  const std::shared_ptr<PolledDrive> state;
   TocReply buffer{};  // the thread's alone
   std::atomic<std::uint64_t> ticks{0};
 };
@@ -45,8 +44,8 @@ void RunPollLoop(DiscPoller::Context& context) {
 
 }  // namespace
 
-PollOutcome PollOnce(DriveState& state, TocReply* buffer) {
-  if (state.auto_refresh() == 0 || !state.owner().MayPoll())
+PollOutcome PollOnce(PolledDrive& state, TocReply* buffer) {
+  if (!state.PollWanted())
     return PollOutcome::kSkipped;
   DriveAddress address;
   if (!state.LoadStoredReply(buffer, &address))
@@ -56,11 +55,11 @@ PollOutcome PollOnce(DriveState& state, TocReply* buffer) {
     return PollOutcome::kUnchanged;
   // A failing Refresh still reports the change.
   (void)state.Refresh();
-  state.owner().PostEvent(kDiskChangedMessage, 0);
+  state.NotifyDiscChanged();
   return PollOutcome::kChanged;
 }
 
-Result<std::unique_ptr<DiscPoller>> DiscPoller::Start(std::shared_ptr<DriveState> state) {
+Result<std::unique_ptr<DiscPoller>> DiscPoller::Start(std::shared_ptr<PolledDrive> state) {
   auto context = std::make_shared<Context>(std::move(state));
   auto thread = StartModuleThread([context] { RunPollLoop(*context); });
   if (!thread)

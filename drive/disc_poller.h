@@ -19,13 +19,12 @@
 #include <memory>
 
 #include "drive/disc_toc.h"
+#include "drive/polled_drive.h"
 #include "platform/com/result.h"
-#include "platform/win/thread.h"
-#include "platform/win/window_types.h"
+#include "platform/win/messaging/window_types.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn {
-
-class DriveState;
 
 inline constexpr UINT kPollIntervalMs = 5000;
 inline constexpr DWORD kPollStopWaitMs = 5000;
@@ -36,13 +35,13 @@ enum class PollOutcome { kSkipped, kUnchanged, kChanged };
 
 // One tick, on the polling thread. `buffer` is the thread's own reply
 // buffer, reused from tick to tick.
-PollOutcome PollOnce(DriveState& state, TocReply* buffer);
+PollOutcome PollOnce(PolledDrive& state, TocReply* buffer);
 
 class DiscPoller {
  public:
   // Starts the thread, whose first tick comes one interval later. Fails
   // with the system error as an HRESULT.
-  static Result<std::unique_ptr<DiscPoller>> Start(std::shared_ptr<DriveState> state);
+  static Result<std::unique_ptr<DiscPoller>> Start(std::shared_ptr<PolledDrive> state);
   ~DiscPoller();
   DiscPoller(const DiscPoller&) = delete;
   DiscPoller& operator=(const DiscPoller&) = delete;

@@ -3,7 +3,7 @@
 
 #include "drive/drive_name.h"
 #include "drive/request_status.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 
 namespace vyn {
 namespace {

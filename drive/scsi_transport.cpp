@@ -7,9 +7,9 @@
 #include "drive/pass_through_emulation.h"
 #include "drive/request_status.h"
 #include "platform/scsi/linux_pass_through.h"
-#include "platform/win/event.h"
 #include "platform/win/last_error.h"
-#include "platform/win/wait.h"
+#include "platform/win/sync/event.h"
+#include "platform/win/sync/wait.h"
 
 namespace vyn {
 

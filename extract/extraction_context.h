@@ -1,7 +1,7 @@
 // What an extraction run needs of the control that started it: the run's
 // cancel flag, the correction flag the reader follows chunk by chunk, the
-// overwrite question, the way to post events to the host's thread, and the
-// end of the run. The control implements it; tests use a recording fake.
+// overwrite question, the run's events (which the control raises on the
+// host's thread), and the end of the run. The control implements it; tests use a recording fake.
 //
 // Thread-safe: called from the worker while the host's thread changes the
 // flags. The control outlives every run it starts.
@@ -9,7 +9,9 @@
 
 #include <atomic>
 
-#include "control/overwrite_question.h"
+#include <string>
+
+#include "extract/overwrite_answer.h"
 #include "platform/win/types.h"
 
 namespace vyn {
@@ -22,9 +24,13 @@ class ExtractionContext {
   // Asks the host's thread whether an existing file may be replaced;
   // kKeep when the run is cancelled or the control is going away.
   virtual OverwriteAnswer AskOverwrite() = 0;
-  // Posts one of the helper window's event messages; an error text is
-  // copied before this returns.
-  virtual void PostEvent(UINT message, WPARAM wparam) = 0;
+  // The job's events, in the order the worker raises them. An error text
+  // is copied before ExtractionFailed returns.
+  virtual void ExtractionStarted() = 0;
+  virtual void ProgressChanged(int percent) = 0;
+  virtual void JitterDetected() = 0;
+  virtual void ExtractionFailed(const std::u16string& text) = 0;
+  virtual void ExtractionEnded() = 0;
   // The run is over: the last thing a worker does with the context.
   virtual void EndRun() = 0;
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-namespace vyn {
+#include "extract/job_source.h"
 
-class DriveState;
+namespace vyn {
 
 enum class JobKind : int { kWav = 0, kEncoder = 1 };
 
 struct ExtractionJob {
-  std::weak_ptr<DriveState> drive;
+  std::weak_ptr<JobSource> drive;
   int track_index = 0;  // 0-based; the track number is track_index + 1
   JobKind kind = JobKind::kWav;
   std::u16string output_name;  // as the host passed it

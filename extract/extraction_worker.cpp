@@ -2,9 +2,7 @@
 
 #include <array>
 
-#include "control/event_window.h"
-#include "control/messages.h"
-#include "drive/drive_state.h"
+#include "automation/messages.h"
 #include "extract/output_file_policy.h"
 #include "extract/sector_reader.h"
 #include "platform/text/code_page.h"
@@ -63,7 +61,7 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
 
   const DriveRecord source = SourceOf(job);
   reader_->Prepare(source, job.track_index);
-  Post(kMsgExtractionStart);
+  context_.ExtractionStarted();
 
   std::array<BYTE, kChunkBytes> chunk;
   int last_progress = -1;
@@ -81,7 +79,7 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
       break;
     }
     if (status == ReadStatus::kChunkAfterJitterMiss)
-      Post(kMsgJitterDetected);
+      context_.JitterDetected();
     if (sink) {
       if (auto written = sink->Write(std::span(chunk).first(length)); !written) {
         RaiseError(written.error().message);
@@ -92,12 +90,12 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
     cancel_seen = context_.cancel_requested();
     if (reader_->progress() != last_progress) {
       last_progress = reader_->progress();
-      Post(kMsgProgress, static_cast<WPARAM>(last_progress));
+      context_.ProgressChanged(last_progress);
     }
   }
   if (!context_.cancel_requested())
-    Post(kMsgProgress, kComplete);
-  Post(kMsgExtractionEnd);
+    context_.ProgressChanged(kComplete);
+  context_.ExtractionEnded();
   reader_->Release();
 
   if (sink) {
@@ -146,8 +144,7 @@ Result<void> ExtractionWorker::SetUpEncoder(const ExtractionJob& job) {
 }
 
 void ExtractionWorker::RaiseError(std::string_view ansi_text) {
-  const std::u16string text = AnsiToWide(ansi_text);
-  Post(kMsgExtractionError, reinterpret_cast<WPARAM>(text.c_str()));
+  context_.ExtractionFailed(AnsiToWide(ansi_text));
 }
 
 Result<Thread> StartExtractionRun(ExtractionContext& context,

@@ -28,8 +28,8 @@
 #include "extract/track_reader.h"
 #include "extract/wav_file_sink.h"
 #include "platform/com/result.h"
-#include "platform/win/file_system.h"
-#include "platform/win/thread.h"
+#include "platform/win/files/file_system.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn {
 
@@ -61,7 +61,6 @@ class ExtractionWorker {
   Result<std::unique_ptr<WavFileSink>> SetUpWav(const ExtractionJob& job);
   Result<void> SetUpEncoder(const ExtractionJob& job);
   void RaiseError(std::string_view ansi_text);
-  void Post(UINT message, WPARAM wparam = 0) { context_.PostEvent(message, wparam); }
 
   ExtractionContext& context_;
   const ExtractionSeams& seams_;

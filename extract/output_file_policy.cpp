@@ -1,6 +1,6 @@
 #include "extract/output_file_policy.h"
 
-#include "control/messages.h"
+#include "automation/messages.h"
 
 namespace vyn {
 namespace {

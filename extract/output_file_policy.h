@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "control/overwrite_question.h"
+#include "extract/overwrite_answer.h"
 #include "platform/com/result.h"
-#include "platform/win/file_system.h"
+#include "platform/win/files/file_system.h"
 
 namespace vyn {
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <span>
 
-#include "control/messages.h"
+#include "automation/messages.h"
 #include "drive/drive_record.h"
 #include "extract/audio_units.h"
 #include "extract/overlap_match.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "control/messages.h"
+#include "automation/messages.h"
 #include "drive/drive_record.h"
 #include "platform/win/types.h"
 

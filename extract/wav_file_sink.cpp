@@ -1,9 +1,10 @@
 #include "extract/wav_file_sink.h"
+#include "platform/win/system_error_text.h"
 
 #include <cstdio>
 
-#include "control/error_reporting.h"
-#include "control/messages.h"
+#include "automation/error_reporting.h"
+#include "automation/messages.h"
 #include "extract/wav_format.h"
 #include "platform/text/code_page.h"
 #include "platform/win/last_error.h"

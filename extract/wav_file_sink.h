@@ -29,7 +29,7 @@
 #include "platform/com/result.h"
 #include "platform/riff/output_file.h"
 #include "platform/riff/riff_file.h"
-#include "platform/win/in_process_pipe.h"
+#include "platform/win/sync/in_process_pipe.h"
 
 namespace vyn {
 

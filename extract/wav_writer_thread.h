@@ -22,8 +22,8 @@
 #include "automation/module_lock.h"
 #include "platform/com/result.h"
 #include "platform/riff/riff_file.h"
-#include "platform/win/in_process_pipe.h"
-#include "platform/win/thread.h"
+#include "platform/win/sync/in_process_pipe.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn {
 

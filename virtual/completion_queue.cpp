@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/win/event.h"
+#include "platform/win/sync/event.h"
 
 namespace vyn::virtual_drive {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/scsi/aspi.h"
-#include "platform/win/handle.h"
+#include "platform/win/sync/handle.h"
 
 namespace vyn::virtual_drive {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 #include "virtual/disc_image.h"
 #include "virtual/environment_faults.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "automation/messages.h"
 #include "cddb/cddb_reply.h"
 #include "cddb/http_head.h"
 #include "cddb/line_reader.h"
-#include "control/messages.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 
 namespace {
 

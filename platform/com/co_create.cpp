@@ -8,7 +8,7 @@
 #include "platform/com/registry_keys.h"
 #include "platform/text/code_page.h"
 #include "platform/win/module.h"
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
 
 namespace {
 

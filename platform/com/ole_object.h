@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
-#include "platform/win/window_types.h"
+#include "platform/win/messaging/window_types.h"
 
 struct SIZEL {
   LONG cx;

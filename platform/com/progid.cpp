@@ -6,7 +6,7 @@
 
 #include "platform/com/registry_keys.h"
 #include "platform/com/task_memory.h"
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
 
 namespace {
 

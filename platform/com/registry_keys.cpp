@@ -1,6 +1,6 @@
 #include "platform/com/registry_keys.h"
 
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
 
 namespace vyn::reg {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-#include "platform/win/deadline.h"
+#include "platform/win/sync/deadline.h"
 
 namespace vyn {
 

@@ -14,7 +14,7 @@
 #include "platform/net/cancel_event.h"
 #include "platform/net/ipv4_address.h"
 #include "platform/net/receive_stream.h"
-#include "platform/win/deadline.h"
+#include "platform/win/sync/deadline.h"
 
 namespace vyn {
 

@@ -5,15 +5,15 @@
 
 #include <mutex>
 
+#include "automation/messages.h"
 #include "cddb/cddb_settings.h"
 #include "cddb/http_request.h"
 #include "cddb/proxy_setting.h"
-#include "control/messages.h"
 #include "platform/net/socket_startup.h"
 #include "platform/net/tcp_listener.h"
 #include "platform/text/code_page.h"
-#include "platform/win/clock.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messaging/message_box.h"
+#include "platform/win/sync/clock.h"
 #include "tests/cddb/scoped_environment.h"
 #include "tests/cddb/test_cddb_server.h"
 

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <thread>
 
+#include "automation/messages.h"
 #include "automation/module_lock.h"
 #include "cddb/resolve_host.h"
-#include "control/messages.h"
-#include "platform/win/clock.h"
-#include "platform/win/message_pump.h"
+#include "platform/win/messaging/message_pump.h"
+#include "platform/win/sync/clock.h"
 #include "tests/cddb/scoped_environment.h"
 #include "tests/cddb/test_cddb_server.h"
 #include "tests/platform/net/unanswered_listener.h"

@@ -4,7 +4,7 @@
 
 #include "cddb/name_value.h"
 
-#include "control/messages.h"
+#include "automation/messages.h"
 #include "platform/text/code_page.h"
 
 namespace vyn {

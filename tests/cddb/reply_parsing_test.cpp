@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "automation/messages.h"
 #include "cddb/cddb_reply.h"
 #include "cddb/http_head.h"
 #include "cddb/line_reader.h"
-#include "control/messages.h"
 #include "platform/text/code_page.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 #include "tests/cddb/scripted_stream.h"
 
 namespace vyn {

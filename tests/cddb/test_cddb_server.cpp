@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/win/clock.h"
-#include "platform/win/deadline.h"
+#include "platform/win/sync/clock.h"
+#include "platform/win/sync/deadline.h"
 
 namespace vyn::testing {
 namespace {

@@ -2,10 +2,10 @@
 // members record what reached them.
 #include <gtest/gtest.h>
 
-#include "control/class_ids.h"
-#include "control/dual_object.h"
-#include "control/error_reporting.h"
-#include "control/interfaces.h"
+#include "automation/class_ids.h"
+#include "automation/dual_object.h"
+#include "automation/error_reporting.h"
+#include "automation/interfaces.h"
 #include "control/server_registration.h"
 #include "platform/com/error_info.h"
 #include "tests/com_server/late_binding.h"

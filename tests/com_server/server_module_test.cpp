@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "control/class_ids.h"
-#include "control/interfaces.h"
+#include "automation/class_ids.h"
+#include "automation/interfaces.h"
 #include "platform/com/bstr.h"
 #include "platform/com/co_create.h"
 #include "platform/com/connection_points.h"
@@ -19,10 +19,10 @@
 #include "platform/com/type_info.h"
 #include "platform/com/type_library_registration.h"
 #include "platform/text/code_page.h"
-#include "platform/win/clock.h"
-#include "platform/win/message_pump.h"
+#include "platform/win/messaging/message_pump.h"
 #include "platform/win/module.h"
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
+#include "platform/win/sync/clock.h"
 #include "tests/cddb/scoped_environment.h"
 #include "tests/cddb/test_cddb_server.h"
 #include "tests/com_server/late_binding.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "control/class_ids.h"
-#include "control/dispatch_impl.h"
-#include "control/interfaces.h"
-#include "control/type_library.h"
+#include "automation/class_ids.h"
+#include "automation/dispatch_impl.h"
+#include "automation/interfaces.h"
+#include "automation/type_library.h"
 #include "control/type_library_registration.h"
 #include "platform/com/type_library_registration.h"
 #include "platform/text/code_page.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "control/class_ids.h"
+#include "automation/class_ids.h"
 #include "platform/com/registry_keys.h"
 #include "tests/platform/win/registry_test_env.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "automation/class_ids.h"
 #include "automation/module_lock.h"
-#include "control/class_ids.h"
 #include "control/vyn_cd_ripper.h"
 #include "platform/com/error_info.h"
-#include "platform/win/message_box.h"
-#include "platform/win/registry_store.h"
+#include "platform/win/messaging/message_box.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/com/dispatch_stub.h"
 #include "tests/platform/win/registry_test_env.h"
 #include "virtual/virtual_control.h"

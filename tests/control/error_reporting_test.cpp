@@ -1,12 +1,13 @@
-#include "control/error_reporting.h"
+#include "automation/error_reporting.h"
+#include "platform/win/system_error_text.h"
 
 #include <gtest/gtest.h>
 
-#include "control/class_ids.h"
+#include "automation/class_ids.h"
 #include "platform/com/error_info.h"
 #include "platform/win/format_message.h"
 #include "platform/win/last_error.h"
-#include "platform/win/registry_store.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
 
 namespace vyn {

@@ -9,10 +9,10 @@
 #include "control/event_window.h"
 #include "control/overwrite_question.h"
 #include "platform/com/connection_points.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/message_pump.h"
-#include "platform/win/thread.h"
-#include "platform/win/window.h"
+#include "platform/win/messaging/message_loop.h"
+#include "platform/win/messaging/message_pump.h"
+#include "platform/win/messaging/window.h"
+#include "platform/win/sync/thread.h"
 #include "tests/control/control_test_support.h"
 
 namespace vyn {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "drive/scsi_transport.h"
-#include "platform/win/clock.h"
 #include "platform/win/last_error.h"
+#include "platform/win/sync/clock.h"
 #include "tests/drive/fake_pass_through_system.h"
 #include "tests/drive/stub_aspi_controls.h"
 #include "tests/drive/test_support.h"

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "control/messages.h"
-#include "drive/cddb_record_object.h"
-#include "drive/drive_object.h"
-#include "drive/drive_state.h"
+#include "automation/messages.h"
+#include "control/cddb_record_object.h"
+#include "control/drive_object.h"
+#include "control/drive_state.h"
 #include "platform/net/socket_startup.h"
 #include "platform/text/code_page.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 #include "tests/cddb/test_cddb_server.h"
 #include "tests/drive/virtual_drive_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "drive/drive_object.h"
+#include "control/drive_object.h"
 #include "tests/drive/virtual_drive_fixture.h"
 
 namespace vyn {

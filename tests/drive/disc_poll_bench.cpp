@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "control/drive_state.h"
 #include "drive/disc_poller.h"
 #include "drive/drive_scan.h"
-#include "drive/drive_state.h"
 #include "drive/toc_reader.h"
 #include "virtual/virtual_control.h"
 

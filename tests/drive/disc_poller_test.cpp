@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "drive/drive_object.h"
-#include "drive/drive_state.h"
+#include "control/drive_object.h"
+#include "control/drive_state.h"
 #include "drive/toc_reader.h"
-#include "platform/win/clock.h"
-#include "platform/win/message_pump.h"
+#include "platform/win/messaging/message_pump.h"
+#include "platform/win/sync/clock.h"
 #include "tests/drive/allocation_counter.h"
 #include "tests/drive/virtual_drive_fixture.h"
 

@@ -1,13 +1,13 @@
-#include "drive/drive_object.h"
+#include "control/drive_object.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "control/class_ids.h"
-#include "drive/drive_state.h"
-#include "drive/track_object.h"
-#include "platform/win/clock.h"
+#include "automation/class_ids.h"
+#include "control/drive_state.h"
+#include "control/track_object.h"
+#include "platform/win/sync/clock.h"
 #include "tests/drive/virtual_drive_fixture.h"
 
 namespace vyn {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "drive/drive_name.h"
-#include "platform/win/clock.h"
+#include "platform/win/sync/clock.h"
 #include "tests/drive/fake_pass_through_system.h"
 #include "tests/drive/stub_aspi_controls.h"
 #include "tests/drive/test_support.h"

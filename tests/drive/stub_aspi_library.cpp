@@ -14,7 +14,7 @@
 
 #include "drive/request_status.h"
 #include "platform/scsi/aspi.h"
-#include "platform/win/event.h"
+#include "platform/win/sync/event.h"
 #include "tests/drive/stub_aspi_controls.h"
 
 namespace {

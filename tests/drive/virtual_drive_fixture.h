@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "automation/module_lock.h"
-#include "drive/drive_owner.h"
+#include "control/drive_owner.h"
 #include "drive/drive_scan.h"
 #include "drive/scsi_transport.h"
 #include "platform/com/com_object.h"

@@ -51,14 +51,13 @@ class RecordingContext final : public ExtractionContext {
     ++questions;
     return answer;
   }
-  void PostEvent(UINT message, WPARAM wparam) override {
-    Posted posted{message, 0, ""};
-    if (message == kMsgProgress)
-      posted.value = static_cast<int>(wparam);
-    if (message == kMsgExtractionError)
-      posted.text = WideToAnsi(reinterpret_cast<const char16_t*>(wparam));
-    events.push_back(posted);
+  void ExtractionStarted() override { events.push_back({kMsgExtractionStart, 0, ""}); }
+  void ProgressChanged(int percent) override { events.push_back({kMsgProgress, percent, ""}); }
+  void JitterDetected() override { events.push_back({kMsgJitterDetected, 0, ""}); }
+  void ExtractionFailed(const std::u16string& text) override {
+    events.push_back({kMsgExtractionError, 0, WideToAnsi(text)});
   }
+  void ExtractionEnded() override { events.push_back({kMsgExtractionEnd, 0, ""}); }
   void EndRun() override { ++ended; }
   void Cancel() { cancel_.store(true); }
 

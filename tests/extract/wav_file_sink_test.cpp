@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "control/messages.h"
+#include "automation/messages.h"
 #include "extract/audio_units.h"
 #include "platform/win/last_error.h"
 #include "tests/drive/test_support.h"

@@ -10,7 +10,7 @@
 
 #include "platform/scsi/aspi.h"
 #include "platform/scsi/mmc_commands.h"
-#include "platform/win/event.h"
+#include "platform/win/sync/event.h"
 
 extern "C" DWORD SendASPI32Command(void* request);
 

@@ -7,7 +7,7 @@
 // threaded). Owns its references; the control goes with the session.
 #pragma once
 
-#include "control/interfaces.h"
+#include "automation/interfaces.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/result.h"
 

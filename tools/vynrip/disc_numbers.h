@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/interfaces.h"
+#include "automation/interfaces.h"
 
 namespace vyn::rip {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "control/interfaces.h"
+#include "automation/interfaces.h"
 
 namespace vyn::rip {
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "control/interfaces.h"
+#include "automation/interfaces.h"
 #include "platform/com/com_object.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/result.h"

@@ -1,8 +1,8 @@
 #include "tools/vynrip/interrupt_relay.h"
 
 #include "platform/win/last_error.h"
-#include "platform/win/message_delivery.h"
-#include "platform/win/window.h"
+#include "platform/win/messaging/message_delivery.h"
+#include "platform/win/messaging/window.h"
 
 namespace vyn::rip {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/com/result.h"
 #include "platform/win/console_interrupt.h"
-#include "platform/win/window_types.h"
+#include "platform/win/messaging/window_types.h"
 
 namespace vyn::rip {
 

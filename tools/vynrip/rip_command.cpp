@@ -8,7 +8,7 @@
 #include "platform/com/bstr.h"
 #include "platform/text/code_page.h"
 #include "platform/win/console.h"
-#include "platform/win/message_box.h"
+#include "platform/win/messaging/message_box.h"
 #include "tools/vynrip/com_session.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/win/message_pump.h"
+#include "platform/win/messaging/message_pump.h"
 
 namespace vyn::rip {
 namespace {

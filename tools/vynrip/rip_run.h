@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "control/interfaces.h"
+#include "automation/interfaces.h"
 #include "tools/vynrip/batch_tracker.h"
 #include "tools/vynrip/progress_display.h"
 #include "tools/vynrip/rip_events.h"

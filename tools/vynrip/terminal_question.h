@@ -14,8 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/win/blocking_message_box_provider.h"
-#include "platform/win/event.h"
+#include "platform/win/messaging/blocking_message_box_provider.h"
+#include "platform/win/sync/event.h"
 
 namespace vyn::rip {
 

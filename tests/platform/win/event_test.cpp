@@ -3,12 +3,12 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/win/clock.h"
-#include "platform/win/event.h"
 #include "platform/win/last_error.h"
-#include "platform/win/message_pump.h"
-#include "platform/win/thread.h"
-#include "platform/win/wait.h"
+#include "platform/win/messaging/message_pump.h"
+#include "platform/win/sync/clock.h"
+#include "platform/win/sync/event.h"
+#include "platform/win/sync/thread.h"
+#include "platform/win/sync/wait.h"
 
 namespace vyn {
 namespace {

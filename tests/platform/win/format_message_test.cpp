@@ -1,4 +1,5 @@
 #include "platform/win/format_message.h"
+#include "platform/win/system_error_text.h"
 
 #include <gtest/gtest.h>
 

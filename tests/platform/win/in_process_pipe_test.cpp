@@ -1,4 +1,4 @@
-#include "platform/win/in_process_pipe.h"
+#include "platform/win/sync/in_process_pipe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/win/blocking_message_box_provider.h"
-#include "platform/win/event.h"
-#include "platform/win/message_box.h"
-#include "platform/win/thread.h"
+#include "platform/win/messaging/blocking_message_box_provider.h"
+#include "platform/win/messaging/message_box.h"
+#include "platform/win/sync/event.h"
+#include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
 
 namespace vyn {

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/message_delivery.h"
-#include "platform/win/message_loop.h"
-#include "platform/win/message_pump.h"
-#include "platform/win/thread.h"
-#include "platform/win/window.h"
+#include "platform/win/messaging/message_delivery.h"
+#include "platform/win/messaging/message_loop.h"
+#include "platform/win/messaging/message_pump.h"
+#include "platform/win/messaging/window.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn::testing {
 

@@ -1,10 +1,10 @@
-#include "platform/win/registry.h"
+#include "platform/win/registry/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/win/registry_store.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/win/reg_file_format.h"
-#include "platform/win/registry_store.h"
+#include "platform/win/registry/reg_file_format.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
 
 namespace vyn {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win/reg_file_format.h"
+#include "platform/win/registry/reg_file_format.h"
 
 namespace vyn {
 namespace {

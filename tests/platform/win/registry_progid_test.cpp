@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/com/task_memory.h"
-#include "platform/win/registry_store.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
 
 namespace {

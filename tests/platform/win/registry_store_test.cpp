@@ -1,4 +1,4 @@
-#include "platform/win/registry_store.h"
+#include "platform/win/registry/registry_store.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

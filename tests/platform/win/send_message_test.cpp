@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
-#include "platform/win/event.h"
-#include "platform/win/thread.h"
+#include "platform/win/sync/event.h"
+#include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
 
 namespace vyn {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/win/event.h"
 #include "platform/win/last_error.h"
-#include "platform/win/lock_count.h"
-#include "platform/win/thread.h"
+#include "platform/win/sync/event.h"
+#include "platform/win/sync/lock_count.h"
+#include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
 
 namespace vyn {

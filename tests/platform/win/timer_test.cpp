@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
-#include "platform/win/clock.h"
-#include "platform/win/timer.h"
+#include "platform/win/messaging/timer.h"
+#include "platform/win/sync/clock.h"
 #include "tests/platform/win/messaging_fixture.h"
 
 namespace vyn {

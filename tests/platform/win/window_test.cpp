@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/last_error.h"
-#include "platform/win/thread.h"
+#include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
 
 namespace vyn {

@@ -1,0 +1,26 @@
+// Where a job's audio comes from: the drive's address and its table as
+// they are when the job starts. The drive's object state (above this
+// folder) implements it; a job holds it weakly, so a job never keeps a
+// drive alive.
+//
+// Thread-safe: read by the worker while the host's thread uses the drive.
+#pragma once
+
+#include "drive/disc_toc.h"
+#include "drive/drive_address.h"
+#include "platform/com/result.h"
+
+namespace vyn {
+
+class JobSource {
+ public:
+  // Copies of the table and the address; CO_E_OBJNOTCONNECTED once the
+  // drive has left service.
+  virtual Result<DiscToc> Toc() const = 0;
+  virtual Result<DriveAddress> Address() const = 0;
+
+ protected:
+  ~JobSource() = default;
+};
+
+}  // namespace vyn
