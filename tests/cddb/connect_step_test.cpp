@@ -11,8 +11,8 @@
 #include "cddb/resolve_host.h"
 #include "control/messages.h"
 #include "platform/win/clock.h"
-#include "tests/cddb/scoped_environment.h"
-#include "tests/cddb/test_cddb_server.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/test_cddb_server.h"
 
 namespace vyn {
 namespace {

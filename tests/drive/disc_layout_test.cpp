@@ -6,14 +6,7 @@
 namespace vyn {
 namespace {
 
-class DiscLayoutTest : public testing::VirtualDriveTest {
- protected:
-  ComPtr<Drive> MakeDrive() {
-    auto drive = Drive::Create(&owner_, &record());
-    EXPECT_TRUE(drive.ok()) << std::hex << drive.code();
-    return drive.ok() ? drive.value() : nullptr;
-  }
-};
+class DiscLayoutTest : public testing::VirtualDriveTest {};
 
 // Catches entries read from the wrong slot, a lead-out left out, or an id
 // that differs from the one servers compute (worked out by hand here:

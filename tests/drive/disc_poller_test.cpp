@@ -7,10 +7,12 @@
 #include "drive/drive_object.h"
 #include "drive/drive_state.h"
 #include "drive/toc_reader.h"
+#include "platform/scsi/mmc_commands.h"
 #include "platform/win/clock.h"
 #include "platform/win/message_pump.h"
 #include "tests/drive/allocation_counter.h"
 #include "tests/drive/virtual_drive_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/win/last_error.h"
-#include "tests/drive/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace vyn {
 namespace {

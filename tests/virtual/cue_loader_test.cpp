@@ -1,11 +1,13 @@
 #include "virtual/cue_loader.h"
+#include "tests/support/temp_folder.h"
+#include "tests/virtual/pattern_sectors.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/virtual/temp_folder.h"
-
 namespace vyn::virtual_drive {
 namespace {
+
+using testing::TempFolder;
 
 constexpr std::size_t kSector = 2352;
 
@@ -135,7 +137,7 @@ TEST(CueLoaderTest, RejectsBadImagesWithAClearError) {
     EXPECT_NE(disc.error().message.find(c.error), std::string::npos) << disc.error().message;
     EXPECT_NE(disc.error().message.find("bad.cue"), std::string::npos) << disc.error().message;
   }
-  EXPECT_FALSE(LoadCueDisc(folder.path() + "/no such.cue").ok());
+  EXPECT_FALSE(LoadCueDisc(folder.path() / "no such.cue").ok());
 }
 
 }  // namespace
