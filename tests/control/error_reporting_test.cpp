@@ -39,6 +39,7 @@ TEST_F(ReportErrorTest, SourceComesFromTheReportingClassProgId) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReportError(c.reporting_class, Message::kNoCdDrives), DISP_E_EXCEPTION);
     TakenError taken = TakeError();
+    EXPECT_TRUE(taken.present) << "no error object";
     EXPECT_EQ(taken.description, u"Seems like you don't have any CD drives...");
     EXPECT_EQ(taken.has_source, c.has_source);
     if (c.has_source) {
