@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
-
 #include "automation/messages.h"
 #include "cddb/cddb_settings.h"
 #include "cddb/http_request.h"
@@ -14,8 +13,10 @@
 #include "platform/text/code_page.h"
 #include "platform/win/messaging/message_box.h"
 #include "platform/win/sync/clock.h"
-#include "tests/cddb/scoped_environment.h"
-#include "tests/cddb/test_cddb_server.h"
+#include "tests/support/cddb_fixtures.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scripted_message_box.h"
+#include "tests/support/test_cddb_server.h"
 
 namespace vyn {
 namespace {
@@ -25,25 +26,14 @@ using testing::AfterReply;
 using testing::FixtureResponder;
 using testing::FixtureText;
 using testing::HttpOk;
+using testing::kThreeMatches;
 using testing::LineEnd;
 using testing::ScopedEnvironment;
+using testing::ScopedMessageBoxProvider;
+using testing::ScriptedMessageBox;
 using testing::ServerReply;
 using testing::TestCddbServer;
-
-constexpr char kThreeMatches[] =
-    "211 Found inexact matches, list follows (until terminating `.')\n"
-    "rock 7a0b4c0d Some Artist / Some Album\n"
-    "jazz 7a0b4c0d Other Artist / Other Album\n"
-    "misc 7a0b4c0e Caf\xe9 Trio / Live \xe0 Paris\n"
-    ".\n";
-
-DiscToc TwoTrackDisc() {
-  DiscToc toc;
-  toc.entry_count = 3;
-  toc.start_lba = {0, 600, 975};
-  toc.track_number = {1, 2, kLeadOutTrack};
-  return toc;
-}
+using testing::TwoTrackDisc;
 
 // Under the fast clock (x100000) of the misbehaviour tests: the connection
 // step may take up to 10 s, a silent server is given up after 1 s and a
@@ -239,23 +229,6 @@ TEST_F(CddbExchangeTest, ATricklingServerIsCutOffAtTheRequestsBound) {
   }
 }
 
-class RecordingProvider final : public MessageBoxProvider {
- public:
-  int Show(const MessageBoxRequest& request) override {
-    std::lock_guard lock(mutex_);
-    shown_.push_back(request);
-    return IDOK;
-  }
-  std::vector<MessageBoxRequest> shown() const {
-    std::lock_guard lock(mutex_);
-    return shown_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<MessageBoxRequest> shown_;
-};
-
 // Catches a malformed proxy setting that fails the request or goes
 // unreported: the user sees the system's text once, and the request goes
 // direct.
@@ -263,14 +236,13 @@ TEST_F(CddbExchangeTest, MalformedProxyShowsAMessageAndGoesDirect) {
   TestCddbServer server(FixtureResponder(kThreeMatches));
   UseServer(server);
   env_.Set(kHttpProxyVariable, "socks5://127.0.0.1:1");
-  auto provider = std::make_shared<RecordingProvider>();
-  auto previous = SetMessageBoxProvider(provider);
+  auto provider = std::make_shared<ScriptedMessageBox>(IDOK);
+  ScopedMessageBoxProvider use(provider);
   std::vector<CddbMatch> matches;
   auto result = CddbQuery(TwoTrackDisc(), matches);
-  SetMessageBoxProvider(previous);
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(matches.size(), 3u);
-  const auto shown = provider->shown();
+  const auto shown = provider->asked();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(Utf8(shown[0].text), "The data is not valid");
   EXPECT_EQ(shown[0].type, MB_OK);

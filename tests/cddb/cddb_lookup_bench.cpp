@@ -5,30 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "cddb/cddb_exchange.h"
-#include "tests/cddb/test_cddb_server.h"
+#include "tests/support/cddb_fixtures.h"
+#include "tests/support/scoped_environment.h"
 
 namespace vyn {
 namespace {
 
-constexpr char kThreeMatches[] =
-    "211 Found inexact matches, list follows (until terminating `.')\n"
-    "rock 7a0b4c0d Some Artist / Some Album\n"
-    "jazz 7a0b4c0d Other Artist / Other Album\n"
-    "misc 7a0b4c0e Caf\xe9 Trio / Live \xe0 Paris\n"
-    ".\n";
-
 void BM_LookupQueryAndThreeReads(benchmark::State& state) {
-  testing::TestCddbServer server(testing::FixtureResponder(kThreeMatches));
-  setenv("VYN_CDDB_SERVER", server.address().c_str(), 1);
-  unsetenv("http_proxy");
-  DiscToc toc;
-  toc.entry_count = 3;
-  toc.start_lba = {0, 600, 975};
-  toc.track_number = {1, 2, kLeadOutTrack};
+  testing::TestCddbServer server(testing::FixtureResponder(testing::kThreeMatches));
+  testing::ScopedEnvironment environment;
+  environment.Set("VYN_CDDB_SERVER", server.address()).Set("http_proxy", nullptr);
+  const DiscToc toc = testing::TwoTrackDisc();
   const CddbExchangeOptions options;
   std::vector<CddbMatch> matches;
   for (auto _ : state) {
@@ -66,12 +56,9 @@ void BM_LookupManyLargeEntries(benchmark::State& state) {
     const bool query = testing::CommandOf(request).starts_with("cddb query");
     return testing::ServerReply{query ? query_reply : read_reply};
   });
-  setenv("VYN_CDDB_SERVER", server.address().c_str(), 1);
-  unsetenv("http_proxy");
-  DiscToc toc;
-  toc.entry_count = 3;
-  toc.start_lba = {0, 600, 975};
-  toc.track_number = {1, 2, kLeadOutTrack};
+  testing::ScopedEnvironment environment;
+  environment.Set("VYN_CDDB_SERVER", server.address()).Set("http_proxy", nullptr);
+  const DiscToc toc = testing::TwoTrackDisc();
   const CddbExchangeOptions options;
   std::size_t entries = 0;
   std::size_t text_bytes = 0;

@@ -14,9 +14,9 @@
 #include "cddb/resolve_host.h"
 #include "platform/win/messaging/message_pump.h"
 #include "platform/win/sync/clock.h"
-#include "tests/cddb/scoped_environment.h"
-#include "tests/cddb/test_cddb_server.h"
 #include "tests/platform/net/unanswered_listener.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/test_cddb_server.h"
 
 namespace vyn {
 namespace {

@@ -23,11 +23,12 @@
 #include "platform/win/module.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/sync/clock.h"
-#include "tests/cddb/scoped_environment.h"
-#include "tests/cddb/test_cddb_server.h"
 #include "tests/com_server/late_binding.h"
 #include "tests/platform/net/unanswered_listener.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/cddb_fixtures.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/test_cddb_server.h"
 #include "virtual/virtual_control.h"
 
 namespace vyn::testing {

@@ -13,6 +13,7 @@
 #include "control/type_library_registration.h"
 #include "platform/com/type_library_registration.h"
 #include "platform/text/code_page.h"
+#include "tests/support/temp_folder.h"
 
 namespace vyn::testing {
 namespace {
@@ -164,8 +165,8 @@ TEST(TypeLibraryTest, FallbackPathReplacesOnlyTheFileExtension) {
 
 // When the module's own path holds no library, the .tlb beside it serves.
 TEST(TypeLibraryTest, LoadsFromTheTlbBesideAModuleWithoutOne) {
-  std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "vyn-tlb-test";
-  std::filesystem::create_directories(folder);
+  TempFolder temp;
+  const std::filesystem::path& folder = temp.path();
   std::filesystem::copy_file(VYN_CONTROL_MODULE, folder / "control.tlb",
                              std::filesystem::copy_options::overwrite_existing);
   ComPtr<ITypeLib> library;
@@ -180,7 +181,6 @@ TEST(TypeLibraryTest, LoadsFromTheTlbBesideAModuleWithoutOne) {
 
   EXPECT_EQ(LoadModuleTypeLibrary((folder / "absent.so").string(), library.Receive()),
             TYPE_E_CANTLOADLIBRARY);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "automation/class_ids.h"
 #include "platform/com/registry_keys.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/scoped_environment.h"
 
 namespace vyn::testing {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(VynRegSvrTest, RegistersUnregistersAndReportsFailures) {
 TEST_F(VynRegSvrTest, UnwritableRegistryFailsWithItsHresult) {
   // The store's folder is a plain file, so the store can never be written.
   std::ofstream(directory_ + "/not-a-folder") << "x";
-  ::setenv("VYN_REGISTRY", (directory_ + "/not-a-folder/classes.reg").c_str(), 1);
+  ScopedEnvironment unwritable("VYN_REGISTRY", directory_ + "/not-a-folder/classes.reg");
   ToolRun run = RunTool(VYN_CONTROL_MODULE);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("0x80040151 REGDB_E_WRITEREGDB"), std::string::npos) << run.output;

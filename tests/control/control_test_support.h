@@ -1,23 +1,27 @@
 // Shared pieces of the control tests: a control on the virtual drives in a
 // private registry, a subscriber that records the events it gets, an
-// encoder stand-in, and a scripted message box.
+// encoder stand-in, and a look at the host's queue for the overwrite
+// question.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <mutex>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "automation/class_ids.h"
 #include "automation/module_lock.h"
+#include "control/event_window.h"
 #include "control/vyn_cd_ripper.h"
 #include "platform/com/error_info.h"
 #include "platform/win/messaging/message_box.h"
+#include "platform/win/messaging/message_loop.h"
 #include "platform/win/registry/registry_store.h"
 #include "tests/platform/com/dispatch_stub.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/scripted_message_box.h"
+#include "tests/support/wait_until.h"
 #include "virtual/virtual_control.h"
 
 namespace vyn::testing {
@@ -79,26 +83,15 @@ class FakeEncoder final : public DispatchStub<FakeEncoder, IVynAudioEncoder> {
   ~FakeEncoder() override = default;
 };
 
-// Answers every box from a script and records what was asked.
-// Thread-safe.
-class ScriptedMessageBox final : public MessageBoxProvider {
- public:
-  explicit ScriptedMessageBox(int answer) : answer_(answer) {}
-  int Show(const MessageBoxRequest& request) override {
-    std::lock_guard lock(mutex_);
-    asked_.push_back(request);
-    return answer_;
-  }
-  std::vector<MessageBoxRequest> asked() const {
-    std::lock_guard lock(mutex_);
-    return asked_;
-  }
-
- private:
-  const int answer_;
-  mutable std::mutex mutex_;
-  std::vector<MessageBoxRequest> asked_;  // guarded by mutex_
-};
+// True once the worker's overwrite question waits in the queue of the
+// helper window `hwnd`, within `limit`; looks without dispatching anything.
+inline bool QuestionQueued(HWND hwnd, std::chrono::milliseconds limit) {
+  return WaitUntil(FromNow(limit), [hwnd] {
+    MSG message{};
+    return PeekMessageW(&message, hwnd, kMsgOverwriteQuestion, kMsgOverwriteQuestion,
+                        PM_NOREMOVE) != FALSE;
+  });
+}
 
 // Each test runs in its own registry holding the control's ProgID, and
 // ends by checking that no COM object and no module lock is left.
@@ -106,10 +99,7 @@ class ControlTest : public RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    RegistryStore store(store_path_);
-    std::string key = "CLSID\\" + CLSID_VynCDRipper.ToString() + "\\ProgID";
-    ASSERT_TRUE(store.CreateKey(key).ok());
-    ASSERT_TRUE(store.SetString(key, "", "Nuvex.CDRipper.1").ok());
+    ASSERT_NO_FATAL_FAILURE(RegisterProgId(CLSID_VynCDRipper, "Nuvex.CDRipper.1"));
     live_before_ = LiveComObjectCount();
     locks_before_ = ModuleLockCount();
   }

@@ -9,43 +9,19 @@
 #include "platform/win/last_error.h"
 #include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/error_object.h"
 
 namespace vyn {
 namespace {
 
-struct TakenError {
-  std::u16string description;
-  std::u16string source;
-  bool has_source = false;
-  GUID guid{};
-};
-
-// Takes the calling thread's current error object, failing the test when
-// there is none.
-TakenError TakeError() {
-  TakenError taken;
-  ComPtr<IErrorInfo> info;
-  EXPECT_EQ(GetErrorInfo(0, info.Receive()), S_OK);
-  if (!info)
-    return taken;
-  Bstr description, source;
-  info->GetDescription(description.Receive());
-  info->GetSource(source.Receive());
-  info->GetGUID(&taken.guid);
-  taken.description = description.Str();
-  taken.source = source.Str();
-  taken.has_source = !source.IsNull();
-  return taken;
-}
+using testing::TakeError;
+using testing::TakenError;
 
 class ReportErrorTest : public testing::RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    RegistryStore store(store_path_);
-    std::string key = "CLSID\\" + CLSID_VynCDRipper.ToString() + "\\ProgID";
-    ASSERT_TRUE(store.CreateKey(key).ok());
-    ASSERT_TRUE(store.SetString(key, "", "Nuvex.CDRipper.1").ok());
+    ASSERT_NO_FATAL_FAILURE(RegisterProgId(CLSID_VynCDRipper, "Nuvex.CDRipper.1"));
   }
 };
 
@@ -65,6 +41,7 @@ TEST_F(ReportErrorTest, SourceComesFromTheReportingClassProgId) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ReportError(c.reporting_class, Message::kNoCdDrives), DISP_E_EXCEPTION);
     TakenError taken = TakeError();
+    EXPECT_TRUE(taken.present) << "no error object";
     EXPECT_EQ(taken.description, u"Seems like you don't have any CD drives...");
     EXPECT_EQ(taken.has_source, c.has_source);
     if (c.has_source) {

@@ -14,15 +14,19 @@
 #include "platform/win/messaging/window.h"
 #include "platform/win/sync/thread.h"
 #include "tests/control/control_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace vyn {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ControlTest;
+using testing::FromNow;
+using testing::QuestionQueued;
 using testing::ReceivedEvent;
 using testing::RecordingSink;
 using testing::ScriptedMessageBox;
+using testing::WaitUntil;
 
 constexpr auto kDeadline = 10s;
 
@@ -197,10 +201,7 @@ class StandInWorker {
   // Waits for the answer without pumping; a worker still waiting at the
   // deadline ends the test run, since its thread could not be joined.
   void WaitUntilDone() const {
-    auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(1ms);
-    if (!done()) {
+    if (!WaitUntil(FromNow(kDeadline), [this] { return done(); })) {
       ADD_FAILURE() << "the worker still waits for its answer";
       std::fprintf(stderr, "the stand-in worker was never woken\n");
       std::_Exit(1);
@@ -212,19 +213,6 @@ class StandInWorker {
   std::atomic<int> answer_{-1};
   Thread thread_;
 };
-
-// True once the worker's question waits in the host's queue; looks
-// without dispatching anything.
-bool QuestionQueued(HWND hwnd) {
-  auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  MSG message{};
-  while (!PeekMessageW(&message, hwnd, kMsgOverwriteQuestion, kMsgOverwriteQuestion, PM_NOREMOVE)) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 // Catches a question answered without asking, a box with the wrong text,
 // caption or buttons, or a "No" that still replaces the file.
@@ -267,18 +255,18 @@ TEST_F(EventDeliveryTest, DestroyOrCancelWakesAWaitingWorkerWithKeep) {
   SetMessageBoxProvider(box);
   {
     StandInWorker worker(control());
-    ASSERT_TRUE(QuestionQueued(control().event_window().hwnd()));
+    ASSERT_TRUE(QuestionQueued(control().event_window().hwnd(), kDeadline));
     EXPECT_FALSE(worker.done());
     EXPECT_EQ(control_->CancelExtraction(), S_OK);
     worker.WaitUntilDone();
     EXPECT_EQ(worker.answer(), 0);
     RunUntilIdle();  // the stale question is answered without a box
-    while (control().IsExtractionRunning())
-      std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil(FromNow(kDeadline), [&] { return !control().IsExtractionRunning(); }))
+        << "the run never ended";
   }
   {
     StandInWorker worker(control());
-    ASSERT_TRUE(QuestionQueued(control().event_window().hwnd()));
+    ASSERT_TRUE(QuestionQueued(control().event_window().hwnd(), kDeadline));
     point_ = nullptr;
     control_ = nullptr;
     worker.WaitUntilDone();
@@ -304,8 +292,8 @@ TEST(OverwriteQuestionsTest, AbandonedQuestionsStayAnswered) {
         },
         [] { return false; })));
   });
-  while (!sent.load())
-    std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil(FromNow(kDeadline), [&] { return sent.load(); }))
+      << "the question was never sent";
   questions.AbandonAll();
   worker.join();
   EXPECT_EQ(answer.load(), 0);

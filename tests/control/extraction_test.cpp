@@ -2,12 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "control/event_window.h"
 #include "platform/com/bstr.h"
@@ -17,8 +12,11 @@
 #include "platform/win/messaging/message_pump.h"
 #include "platform/win/sync/thread.h"
 #include "tests/control/control_test_support.h"
-#include "tests/extract/wav_file.h"
-#include "tests/virtual/temp_folder.h"
+#include "tests/support/error_object.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {
@@ -26,9 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ControlTest;
+using testing::QuestionQueued;
 using testing::ReceivedEvent;
 using testing::RecordingSink;
 using testing::ScriptedMessageBox;
+using testing::TakeError;
+using testing::Watchdog;
 
 constexpr auto kDeadline = 20000ms;
 // Sectors of the two tracks of the test disc.
@@ -36,43 +37,6 @@ constexpr LONG kLongTrack = 4500;
 constexpr LONG kShortTrack = 750;
 
 enum : DISPID { kProgress = 1, kStart = 2, kEnd = 3, kError = 4 };
-
-// Ends the test process when a step that must not block has not returned
-// within the deadline, instead of letting it hang.
-class Watchdog {
- public:
-  explicit Watchdog(const char* what)
-      : thread_([this, what] {
-          std::unique_lock lock(mutex_);
-          if (!done_cv_.wait_for(lock, kDeadline, [&] { return done_; })) {
-            std::fprintf(stderr, "hung: %s\n", what);
-            std::_Exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;  // guarded by mutex_
-  std::thread thread_;
-};
-
-std::u16string ErrorText() {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Receive()) != S_OK)
-    return u"(no error object)";
-  Bstr description;
-  info->GetDescription(description.Receive());
-  return std::u16string(description.View());
-}
 
 // A control on "synthetic:a4500,a750" with one subscriber, in a test folder
 // that is also the current directory while the test runs.
@@ -104,9 +68,7 @@ class ExtractionTest : public ControlTest {
     ControlTest::TearDown();
   }
 
-  Bstr Name(const std::string& name) const {
-    return Bstr(fs::path(folder_.path() + "/" + name).u16string());
-  }
+  Bstr Name(const std::string& name) const { return Bstr((folder_.path() / name).u16string()); }
   fs::path File(const std::string& name) const { return fs::path(folder_.path()) / name; }
   std::size_t Count(DISPID dispid) const {
     return std::count_if(log_.begin(), log_.end(), [&](auto& e) { return e.dispid == dispid; });
@@ -126,7 +88,7 @@ class ExtractionTest : public ControlTest {
     return shape;
   }
 
-  virtual_drive::TempFolder folder_;
+  testing::TempFolder folder_;
   fs::path start_dir_;
   ComPtr<IVynCDRipper> control_;
   ComPtr<IConnectionPoint> point_;
@@ -143,7 +105,7 @@ TEST_F(ExtractionTest, ATrackIsRippedWithItsEventsInOrder) {
   VynVirtualSetCompletionDelay(5);
   ASSERT_EQ(short_track_->ExtractToWav(Name("short").Get()), S_OK);
   EXPECT_EQ(short_track_->ExtractToWav(Name("other").Get()), DISP_E_EXCEPTION);
-  EXPECT_EQ(ErrorText(), u"Extraction is already in progress.");
+  EXPECT_EQ(TakeError().description, u"Extraction is already in progress.");
   ASSERT_TRUE(PumpUntil([&] { return Count(kEnd) == 1; }));
   ASSERT_TRUE(PumpUntilIdleControl());
 
@@ -210,13 +172,13 @@ TEST_F(ExtractionTest, AnswerNoInTheMiddleOfABatchEndsIt) {
 // emptied by running it, and RunQueue accepted while a batch runs.
 TEST_F(ExtractionTest, TheBatchRunsOnItsOwnCopyOfTheQueue) {
   EXPECT_EQ(control_->RunQueue(), DISP_E_EXCEPTION);
-  EXPECT_EQ(ErrorText(), u"Extraction queue is empty.");
+  EXPECT_EQ(TakeError().description, u"Extraction queue is empty.");
   VynVirtualSetCompletionDelay(5);
   ASSERT_EQ(short_track_->QueueExtractToWav(Name("a").Get()), S_OK);
   ASSERT_EQ(short_track_->QueueExtractToWav(Name("b").Get()), S_OK);
   ASSERT_EQ(control_->RunQueue(), S_OK);
   EXPECT_EQ(control_->RunQueue(), DISP_E_EXCEPTION);
-  EXPECT_EQ(ErrorText(), u"Extraction is already in progress.");
+  EXPECT_EQ(TakeError().description, u"Extraction is already in progress.");
   ASSERT_EQ(short_track_->QueueExtractToWav(Name("c").Get()), S_OK);
   ASSERT_TRUE(PumpUntilIdleControl());
   EXPECT_EQ(Count(kEnd), 2u);
@@ -232,18 +194,18 @@ TEST_F(ExtractionTest, TheBatchRunsOnItsOwnCopyOfTheQueue) {
   EXPECT_EQ(Count(kError), 0u);
   EXPECT_TRUE(fs::exists(File("c.wav")));
   EXPECT_EQ(control_->RunQueue(), DISP_E_EXCEPTION) << "ClearQueue emptied the queue";
-  EXPECT_EQ(ErrorText(), u"Extraction queue is empty.");
+  EXPECT_EQ(TakeError().description, u"Extraction queue is empty.");
 }
 
 // Catches an encoder job accepted without an encoder, or one that fails
 // without a clear error while the encoder bridge is missing.
 TEST_F(ExtractionTest, EncoderJobsNeedAnEncoder) {
   EXPECT_EQ(short_track_->ExtractToEncoder(Name("e").Get(), VARIANT_TRUE), DISP_E_EXCEPTION);
-  EXPECT_EQ(ErrorText(), u"External encoder is not set.");
+  EXPECT_EQ(TakeError().description, u"External encoder is not set.");
   EXPECT_EQ(short_track_->QueueExtractToEncoder(Name("e").Get(), VARIANT_FALSE), DISP_E_EXCEPTION);
-  EXPECT_EQ(ErrorText(), u"External encoder is not set.");
+  EXPECT_EQ(TakeError().description, u"External encoder is not set.");
   EXPECT_EQ(control_->RunQueue(), DISP_E_EXCEPTION) << "nothing was queued";
-  EXPECT_EQ(ErrorText(), u"Extraction queue is empty.");
+  EXPECT_EQ(TakeError().description, u"Extraction queue is empty.");
 
   auto encoder = testing::FakeEncoder::Create();
   ASSERT_EQ(control_->put_Encoder(encoder.Get()), S_OK);
@@ -284,7 +246,7 @@ TEST_F(ExtractionTest, RacingStartCallsStartOneRun) {
   auto call = [&](const char* name) {
     HRESULT hr = short_track_->ExtractToWav(Name(name).Get());
     (hr == S_OK ? started : refused)++;
-    ErrorText();  // each thread's own error object
+    TakeError();  // each thread's own error object
     short_track_->QueueExtractToWav(Name(name).Get());
   };
   auto first = Thread::Start([&] { call("x"); });
@@ -305,7 +267,7 @@ TEST_F(ExtractionTest, DestroyingTheControlMidRunReturnsPromptly) {
   ASSERT_EQ(long_track_->ExtractToWav(Name("mid").Get()), S_OK);
   ASSERT_TRUE(PumpUntil([&] { return Count(kProgress) >= 1; }));
   {
-    Watchdog watchdog("destroying the control during a run");
+    Watchdog watchdog(kDeadline, "destroying the control during a run");
     long_track_ = nullptr;
     short_track_ = nullptr;
     point_ = nullptr;
@@ -321,15 +283,10 @@ TEST_F(ExtractionTest, DestroyingTheControlWhileTheQuestionIsOpenReturnsPromptly
   folder_.Write("asked.wav", "old");
   ASSERT_EQ(short_track_->ExtractToWav(Name("asked").Get()), S_OK);
   // The question waits in the host's queue; nobody pumps it.
-  const HWND hwnd = Internals(control_).event_window().hwnd();
-  MSG message{};
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  while (!PeekMessageW(&message, hwnd, kMsgOverwriteQuestion, kMsgOverwriteQuestion, PM_NOREMOVE)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the question never came";
-    std::this_thread::sleep_for(1ms);
-  }
+  ASSERT_TRUE(QuestionQueued(Internals(control_).event_window().hwnd(), kDeadline))
+      << "the question never came";
   {
-    Watchdog watchdog("destroying the control while the question is open");
+    Watchdog watchdog(kDeadline, "destroying the control while the question is open");
     long_track_ = nullptr;
     short_track_ = nullptr;
     point_ = nullptr;

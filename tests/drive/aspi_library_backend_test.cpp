@@ -11,7 +11,9 @@
 #include "platform/win/sync/clock.h"
 #include "tests/drive/fake_pass_through_system.h"
 #include "tests/drive/stub_aspi_controls.h"
-#include "tests/drive/test_support.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

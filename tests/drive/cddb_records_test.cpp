@@ -16,47 +16,29 @@
 #include "platform/net/socket_startup.h"
 #include "platform/text/code_page.h"
 #include "platform/win/sync/clock.h"
-#include "tests/cddb/test_cddb_server.h"
 #include "tests/drive/virtual_drive_fixture.h"
+#include "tests/support/cddb_fixtures.h"
+#include "tests/support/error_object.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/test_cddb_server.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {
 
 using testing::FixtureResponder;
 using testing::FixtureText;
+using testing::kThreeMatches;
 using testing::ServerReply;
+using testing::TakeError;
+using testing::TakenError;
 using testing::TestCddbServer;
-
-constexpr char kThreeMatches[] =
-    "211 Found inexact matches, list follows (until terminating `.')\n"
-    "rock 7a0b4c0d Some Artist / Some Album\n"
-    "jazz 7a0b4c0d Other Artist / Other Album\n"
-    "misc 7a0b4c0e Caf\xe9 Trio / Live \xe0 Paris\n"
-    ".\n";
 
 constexpr char kDisc[] = "synthetic:a14850,a15000,a15000";
 constexpr char kOtherDisc[] = "synthetic:a3000,a4500";
 
 std::u16string Entry(const std::string& category, const std::string& id) {
   return AnsiToWide(FixtureText(category, id));
-}
-
-// The description and source of the calling thread's error object.
-struct TakenError {
-  std::u16string description;
-  std::u16string source;
-};
-TakenError TakeError() {
-  TakenError taken;
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Receive()) != S_OK || !info)
-    return taken;
-  Bstr description, source;
-  info->GetDescription(description.Receive());
-  info->GetSource(source.Receive());
-  taken.description = description.Str();
-  taken.source = source.Str();
-  return taken;
 }
 
 struct Named {
@@ -71,11 +53,6 @@ class CddbRecordsTest : public testing::VirtualDriveTest {
     VirtualDriveTest::TearDown();
   }
 
-  ComPtr<Drive> MakeDrive() {
-    auto drive = Drive::Create(&owner_, &record());
-    EXPECT_TRUE(drive.ok()) << std::hex << drive.code();
-    return drive.ok() ? drive.value() : nullptr;
-  }
   static LONG RecordCount(Drive& drive) {
     LONG count = -1, through_collection = -2;
     EXPECT_EQ(drive.GetCDDBRecordNumber(&count), S_OK);

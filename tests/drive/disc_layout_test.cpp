@@ -9,14 +9,7 @@
 namespace vyn {
 namespace {
 
-class DiscLayoutTest : public testing::VirtualDriveTest {
- protected:
-  ComPtr<Drive> MakeDrive() {
-    auto drive = Drive::Create(&owner_, &record());
-    EXPECT_TRUE(drive.ok()) << std::hex << drive.code();
-    return drive.ok() ? drive.value() : nullptr;
-  }
-};
+class DiscLayoutTest : public testing::VirtualDriveTest {};
 
 // The name of the interface an IDispatch describes itself as.
 std::u16string DescribedAs(IDispatch* dispatch) {

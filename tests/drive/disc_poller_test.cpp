@@ -7,10 +7,12 @@
 #include "control/drive_object.h"
 #include "control/drive_state.h"
 #include "drive/toc_reader.h"
+#include "platform/scsi/mmc_commands.h"
 #include "platform/win/messaging/message_pump.h"
 #include "platform/win/sync/clock.h"
 #include "tests/drive/allocation_counter.h"
 #include "tests/drive/virtual_drive_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

@@ -7,23 +7,21 @@
 #include "automation/class_ids.h"
 #include "control/drive_state.h"
 #include "control/track_object.h"
+#include "platform/scsi/mmc_commands.h"
 #include "platform/win/sync/clock.h"
 #include "tests/drive/virtual_drive_fixture.h"
+#include "tests/support/error_object.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {
 
 using testing::CommandCount;
 using testing::FakeCddbRecord;
-using testing::TakeErrorDescription;
+using testing::TakeError;
 
 class DriveObjectTest : public testing::VirtualDriveTest {
  protected:
-  ComPtr<Drive> MakeDrive(std::size_t index = 0) {
-    auto drive = Drive::Create(&owner_, &record(index));
-    EXPECT_TRUE(drive.ok()) << std::hex << drive.code();
-    return drive.ok() ? drive.value() : nullptr;
-  }
   static LONG TrackCount(Drive& drive) {
     LONG count = -1;
     EXPECT_EQ(drive.GetTrackNumber(&count), S_OK);
@@ -235,7 +233,7 @@ TEST_F(DriveObjectTest, RemovedDiscDiscardsTracksAndRecords) {
   EXPECT_EQ(drive->get_HasAudioCD(&has_audio), S_OK);
   EXPECT_EQ(has_audio, 0);
   EXPECT_EQ(kept->get_Duration(&seconds), DISP_E_EXCEPTION);
-  EXPECT_EQ(TakeErrorDescription(), u"No such track on the disk");
+  EXPECT_EQ(TakeError().description, u"No such track on the disk");
 
   VynVirtualResetCommandCounts(0);
   EXPECT_EQ(drive->Refresh(), S_OK);
@@ -260,7 +258,7 @@ TEST_F(DriveObjectTest, KeptTrackDescribesItsIndexOnTheNewDisc) {
   EXPECT_EQ(second->get_IsAudio(&audio), S_OK);
   EXPECT_EQ(audio, 0);
   EXPECT_EQ(third->get_IsAudio(&audio), DISP_E_EXCEPTION);
-  EXPECT_EQ(TakeErrorDescription(), u"No such track on the disk");
+  EXPECT_EQ(TakeError().description, u"No such track on the disk");
   EXPECT_NE(TrackAt(*drive, 2), second) << "a rebuild makes new Track objects";
 }
 

@@ -7,8 +7,8 @@
 
 #include "drive/drive_scan.h"
 #include "drive/scsi_transport.h"
+#include "tests/drive/audio_disc.h"
 #include "tests/drive/fake_pass_through_system.h"
-#include "tests/drive/test_support.h"
 #include "virtual/virtual_control.h"
 
 namespace vyn {

@@ -8,8 +8,9 @@
 
 #include "drive/scsi_transport.h"
 #include "platform/win/last_error.h"
+#include "tests/drive/audio_disc.h"
 #include "tests/drive/fake_pass_through_system.h"
-#include "tests/drive/test_support.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

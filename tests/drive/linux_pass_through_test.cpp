@@ -8,8 +8,9 @@
 #include "drive/scsi_transport.h"
 #include "platform/scsi/aspi.h"
 #include "platform/win/last_error.h"
+#include "tests/drive/audio_disc.h"
 #include "tests/drive/scripted_device_nodes.h"
-#include "tests/drive/test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace vyn {
 namespace {

@@ -9,8 +9,8 @@
 #include "drive/letter_probe.h"
 #include "drive/scsi_transport.h"
 #include "platform/win/last_error.h"
+#include "tests/drive/audio_disc.h"
 #include "tests/drive/fake_pass_through_system.h"
-#include "tests/drive/test_support.h"
 
 namespace vyn {
 namespace {

@@ -1,7 +1,9 @@
 // Drives on the virtual-drive library for the Drive, Track and polling
 // tests: a fake owner that records posted events and can claim an
 // extraction, a transport on libwnaspi32.so, records from a bus scan, and
-// checks at the end that no COM object or module lock is left behind.
+// checks at the end that no COM object or module lock is left behind. Each
+// test has a private registry: error reports look up ProgIDs, and must not
+// reach the user's store.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +17,15 @@
 #include <vector>
 
 #include "automation/module_lock.h"
+#include "control/drive_object.h"
 #include "control/drive_owner.h"
 #include "drive/drive_scan.h"
 #include "drive/scsi_transport.h"
 #include "platform/com/com_object.h"
 #include "platform/com/error_info.h"
-#include "tests/drive/test_support.h"
 #include "tests/platform/com/dispatch_stub.h"
+#include "tests/platform/win/registry_test_env.h"
+#include "tests/support/wait_until.h"
 #include "virtual/virtual_control.h"
 
 namespace vyn::testing {
@@ -77,24 +81,14 @@ class FakeCddbRecord final : public DispatchStub<FakeCddbRecord, ICDDBRecord> {
   ~FakeCddbRecord() override = default;
 };
 
-// The description of the calling thread's current error object; empty
-// when there is none.
-inline std::u16string TakeErrorDescription() {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Receive()) != S_OK || !info)
-    return {};
-  Bstr description;
-  info->GetDescription(description.Receive());
-  return description.Str();
-}
-
 inline unsigned CommandCount(BYTE opcode, int drive = 0) {
   return VynVirtualCommandCount(drive, opcode);
 }
 
-class VirtualDriveTest : public ::testing::Test {
+class VirtualDriveTest : public RegistryTest {
  protected:
   void SetUp() override {
+    RegistryTest::SetUp();
     live_before_ = LiveComObjectCount();
     VynVirtualSetNeverComplete(0);
     VynVirtualSetCompletionDelay(0);
@@ -103,12 +97,11 @@ class VirtualDriveTest : public ::testing::Test {
     VynVirtualSetNeverComplete(0);
     // A polling thread that outlived its stop wait lets go of the drive's
     // collections, and of its module lock, when its tick ends.
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((LiveComObjectCount() != live_before_ || ModuleLockCount() != 0) &&
-           std::chrono::steady_clock::now() < settle)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil(FromNow(std::chrono::seconds(10)),
+              [&] { return LiveComObjectCount() == live_before_ && ModuleLockCount() == 0; });
     EXPECT_EQ(LiveComObjectCount(), live_before_) << "a COM object leaked";
     EXPECT_EQ(ModuleLockCount(), 0);
+    RegistryTest::TearDown();
   }
 
   // Serves `drives` (VYN_VIRTUAL_DRIVES grammar) and scans for them.
@@ -124,10 +117,13 @@ class VirtualDriveTest : public ::testing::Test {
       VynVirtualResetCommandCounts(drive);
   }
   DriveRecord& record(std::size_t index = 0) { return records_.at(index); }
+  // A Drive object for the drive of scan record `index`.
+  ComPtr<Drive> MakeDrive(std::size_t index = 0) {
+    auto drive = Drive::Create(&owner_, &record(index));
+    EXPECT_TRUE(drive.ok()) << std::hex << drive.code();
+    return drive.ok() ? drive.value() : nullptr;
+  }
 
-  TempFolder registry_folder_;
-  // Error reports look up ProgIDs; keep them off the user's store.
-  ScopedEnvironment registry_{"VYN_REGISTRY", (registry_folder_.path() / "classes.reg").string()};
   FakeDriveOwner owner_;
   ScsiTransport transport_{{VYN_VIRTUAL_LIBRARY}};
   std::vector<DriveRecord> records_;

@@ -11,14 +11,15 @@
 #include "extract/audio_units.h"
 #include "platform/text/code_page.h"
 #include "tests/extract/faulty_file_layer.h"
-#include "tests/extract/wav_file.h"
-#include "tests/virtual/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {
 
 namespace fs = std::filesystem;
-using virtual_drive::TempFolder;
+using testing::TempFolder;
 
 // One posted event, as the host would see it; progress values in `value`.
 struct Posted {
@@ -116,36 +117,6 @@ class ScriptedReader final : public TrackReader {
   bool prepared_ = false;
 };
 
-// Files whose length fields cannot be written at the end.
-class NoLengthUpdateFiles final : public FileLayer {
- public:
-  Result<std::unique_ptr<OutputFile>> CreateExclusive(const std::string& path) override {
-    auto file = SystemFileLayer().CreateExclusive(path);
-    if (!file)
-      return file.error();
-    return std::unique_ptr<OutputFile>(std::make_unique<File>(std::move(file.value())));
-  }
-
- private:
-  class File final : public OutputFile {
-   public:
-    explicit File(std::unique_ptr<OutputFile> inner) : inner_(std::move(inner)) {}
-    Result<void> Append(std::span<const BYTE> bytes) override { return inner_->Append(bytes); }
-    Result<void> Overwrite(std::uint64_t offset, std::span<const BYTE> bytes) override {
-      // The header is written once at the start; later patches fail.
-      if (inner_->size() > kHeaderBytes)
-        return Error{E_FAIL, "cannot seek"};
-      return inner_->Overwrite(offset, bytes);
-    }
-    std::uint64_t size() const override { return inner_->size(); }
-    Result<void> Close() override { return inner_->Close(); }
-
-   private:
-    static constexpr std::uint64_t kHeaderBytes = 46;
-    std::unique_ptr<OutputFile> inner_;
-  };
-};
-
 class ExtractionWorkerTest : public ::testing::Test {
  protected:
   ExtractionWorkerTest() {
@@ -198,7 +169,7 @@ TEST_F(ExtractionWorkerTest, ASuccessfulJobReportsInOrderAndWritesEveryChunk) {
 // and an output left malformed.
 TEST_F(ExtractionWorkerTest, EachFailurePointHasItsEventOrderAndEndsTheRun) {
   folder_.Write("blocker", "a file, not a directory");
-  NoLengthUpdateFiles no_length_update;
+  testing::NoLengthUpdateFileLayer no_length_update;
   static const struct Case {
     const char* name;
     JobKind kind;

@@ -1,17 +1,16 @@
 #include "extract/output_file_policy.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "tests/virtual/temp_folder.h"
-
 namespace vyn {
 namespace {
 
 namespace fs = std::filesystem;
-using virtual_drive::TempFolder;
+using testing::TempFolder;
 
 std::u16string Wide(const fs::path& path) {
   return path.u16string();

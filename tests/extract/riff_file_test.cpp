@@ -1,9 +1,8 @@
 #include "platform/riff/riff_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/drive/test_support.h"
-#include "tests/extract/wav_file.h"
 
 namespace vyn {
 namespace {

@@ -8,11 +8,13 @@
 #include <fstream>
 
 #include "extract/sector_reader.h"
-#include "tests/drive/test_support.h"
 #include "tests/extract/rip_track.h"
 #include "tests/extract/synthetic_pcm.h"
 #include "tests/extract/virtual_disc.h"
-#include "tests/extract/wav_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {

@@ -4,16 +4,17 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "automation/messages.h"
 #include "extract/audio_units.h"
 #include "platform/win/last_error.h"
-#include "tests/drive/test_support.h"
 #include "tests/extract/faulty_file_layer.h"
 #include "tests/extract/synthetic_pcm.h"
-#include "tests/extract/wav_file.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/watchdog.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {
@@ -64,14 +65,9 @@ TEST_F(WavFileSinkTest, FinishedFileHoldsTheHeaderAndEveryByte) {
 // The file's bytes once its "data" length is no longer 0; waits for the
 // writer thread, which updates the header on its own.
 std::vector<BYTE> FileOnceItHasLengths(const std::filesystem::path& path) {
-  while (true) {
-    std::vector<BYTE> header(46);
-    std::ifstream(path, std::ios::binary)
-        .read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    if (testing::LittleEndian32(header, 42) != 0)
-      return FileBytes(path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing::WaitUntil(testing::FromNow(kDeadline),
+                     [&] { return testing::HeaderDataLength(path) != 0; });
+  return FileBytes(path);
 }
 
 // Catches lengths that stay 0 until the finish, so that a process killed
@@ -91,7 +87,7 @@ TEST_F(WavFileSinkTest, TheLengthsKeepUpWithTheDataWhileTheFileGrows) {
     }
     // The pipe holds at most kSinkPipeBytes of what was written.
     std::vector<BYTE> file = FileOnceItHasLengths(path);
-    const std::uint32_t data_length = testing::LittleEndian32(file, 42);
+    const std::uint32_t data_length = testing::HeaderDataLength(file);
     EXPECT_EQ(data_length, kLengthUpdateBytes);
     ASSERT_LE(46 + std::size_t{data_length}, file.size()) << "the header claims missing bytes";
     file.resize(46 + data_length);

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/wait_until.h"
+
 extern char** environ;
 
 namespace vyn::testing {
@@ -129,12 +131,10 @@ bool ChildProcess::Pump(int ms) {
 bool ChildProcess::WaitFor(const std::string& stream,
                            const std::function<bool(const std::string&)>& seen,
                            std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!seen(stream)) {
-    if (std::chrono::steady_clock::now() >= deadline || !Pump(20))
-      return seen(stream);
-  }
-  return true;
+  // Pump waits for output itself; a closed child ends the wait too.
+  WaitUntil(
+      FromNow(timeout), [&] { return seen(stream) || !Pump(20); }, std::chrono::milliseconds(0));
+  return seen(stream);
 }
 
 bool ChildProcess::WaitForOutput(const std::function<bool(const std::string&)>& seen,
@@ -158,20 +158,17 @@ void ChildProcess::Signal(int signal) {
 }
 
 int ChildProcess::Wait(std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (Pump(20)) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      break;
-  }
+  const RealTime deadline = FromNow(timeout);
+  WaitUntil(
+      deadline, [&] { return !Pump(20); }, std::chrono::milliseconds(0));
   int status = 0;
-  while (::waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      exited_ = true;
-      return -1;
-    }
-    ::usleep(10000);
+  if (!WaitUntil(
+          deadline, [&] { return ::waitpid(pid_, &status, WNOHANG) != 0; },
+          std::chrono::milliseconds(10))) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+    exited_ = true;
+    return -1;
   }
   exited_ = true;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

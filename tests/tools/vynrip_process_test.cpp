@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
-#include "tests/cddb/test_cddb_server.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/cddb_fixtures.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/wav_reader.h"
 #include "tests/tools/child_process.h"
-#include "tests/tools/wav_reader.h"
 #include "virtual/synthetic_image_writer.h"
 
 namespace vyn::testing {
@@ -44,7 +45,7 @@ class VynRipTest : public RegistryTest {
     auto cue = virtual_drive::WriteSyntheticImage("synthetic:a150,a75", directory_, "disc");
     ASSERT_TRUE(cue.ok()) << cue.error().message;
     cue_ = *cue;
-    bin_ = ReadWholeFile(directory_ + "/disc.bin");
+    bin_ = FileBytes(directory_ + "/disc.bin");
     ASSERT_EQ(bin_.size(), 225 * kSectorBytes);
     ToolRun registered = Tool({VYN_REGSVR, VYN_CONTROL_MODULE});
     ASSERT_EQ(registered.status, 0) << registered.err;
@@ -164,7 +165,7 @@ TEST_F(VynRipTest, ADiscNumberedFromTwoKeepsItsNumbers) {
   auto cue = virtual_drive::WriteSyntheticImage(description, directory_, "later");
   ASSERT_TRUE(cue.ok()) << cue.error().message;
   drives_ = *cue;
-  const std::vector<std::uint8_t> bin = ReadWholeFile(directory_ + "/later.bin");
+  const std::vector<std::uint8_t> bin = FileBytes(directory_ + "/later.bin");
 
   ToolRun toc = Rip({"toc"});
   EXPECT_EQ(toc.status, 0) << toc.err;
@@ -285,7 +286,7 @@ TEST_F(VynRipTest, CddbTitlesKeepEveryFileInsideTheOutputFolder) {
                                                 directory_, "hostile");
   ASSERT_TRUE(cue.ok()) << cue.error().message;
   drives_ = *cue;
-  const std::vector<std::uint8_t> bin = ReadWholeFile(directory_ + "/hostile.bin");
+  const std::vector<std::uint8_t> bin = FileBytes(directory_ + "/hostile.bin");
   ASSERT_EQ(bin.size(), kTracks * kTrackSectors * kSectorBytes);
 
   const struct {
@@ -364,7 +365,7 @@ TEST_F(VynRipTest, ExistingFilesFollowTheOverwritePolicy) {
   const std::string first = output_ + "/Track 01.wav";
   auto plant = [&] { std::ofstream(first, std::ios::binary) << "keep me"; };
   auto kept = [&] {
-    return ReadWholeFile(first) == std::vector<std::uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'};
+    return FileBytes(first) == std::vector<std::uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'};
   };
 
   plant();
@@ -420,19 +421,10 @@ TEST_F(VynRipTest, OnATerminalBarsAreDrawnAndAnExistingFileIsAskedAbout) {
       EXPECT_TRUE(*ripped == TrackBytes(0, 150));
     } else {
       EXPECT_EQ(status, 1) << child.out() << child.err();
-      EXPECT_TRUE(ReadWholeFile(first) ==
+      EXPECT_TRUE(FileBytes(first) ==
                   std::vector<std::uint8_t>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
     }
   }
-}
-
-// The "data" length in a WAV file's header as it stands; 0 while the file
-// is missing or shorter than a header.
-std::uint32_t DataLengthInHeader(const std::string& path) {
-  std::vector<std::uint8_t> header(46);
-  std::ifstream(path, std::ios::binary)
-      .read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-  return header[42] | header[43] << 8 | header[44] << 16 | std::uint32_t{header[45]} << 24;
 }
 
 // A rip killed outright gets no chance to finish its file. Its header
@@ -450,9 +442,9 @@ TEST_F(VynRipTest, AKilledRipLeavesAPlayableFile) {
   const std::string wav = output_ + "/Track 01.wav";
 
   ChildProcess rip({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment());
-  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
-  while (DataLengthInHeader(wav) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  WaitUntil(
+      FromNow(seconds(60)), [&] { return HeaderDataLength(wav) != 0; },
+      std::chrono::milliseconds(5));
   rip.Signal(SIGKILL);
   EXPECT_EQ(rip.Wait(seconds(60)), -1) << "vynrip ended before it was killed\n" << rip.out();
 
@@ -479,7 +471,7 @@ TEST_F(VynRipTest, InterruptCancelsAndLeavesAValidFile) {
   ASSERT_TRUE(cue.ok()) << cue.error().message;
   drives_ = *cue;
   extra_environment_["VYN_VIRTUAL_DELAY_MS"] = "20";
-  std::vector<std::uint8_t> bin = ReadWholeFile(directory_ + "/long.bin");
+  std::vector<std::uint8_t> bin = FileBytes(directory_ + "/long.bin");
 
   ChildProcess child({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment());
   ASSERT_TRUE(child.WaitForOutput(

@@ -1,13 +1,16 @@
 #include "virtual/cue_loader.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/watchdog.h"
+#include "tests/virtual/pattern_sectors.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/drive/test_support.h"
-#include "tests/virtual/temp_folder.h"
-
+#include "tests/drive/audio_disc.h"
 namespace vyn::virtual_drive {
 namespace {
+
+using testing::TempFolder;
 
 constexpr std::size_t kSector = 2352;
 
@@ -137,7 +140,7 @@ TEST(CueLoaderTest, RejectsBadImagesWithAClearError) {
     EXPECT_NE(disc.error().message.find(c.error), std::string::npos) << disc.error().message;
     EXPECT_NE(disc.error().message.find("bad.cue"), std::string::npos) << disc.error().message;
   }
-  EXPECT_FALSE(LoadCueDisc(folder.path() + "/no such.cue").ok());
+  EXPECT_FALSE(LoadCueDisc(folder.path() / "no such.cue").ok());
 }
 
 // Catches an image that hangs its host: opening a FIFO for reading waits
@@ -146,8 +149,8 @@ TEST(CueLoaderTest, RejectsBadImagesWithAClearError) {
 TEST(CueLoaderTest, RefusesFifosAndOtherNonFilesWithoutBlocking) {
   TempFolder folder;
   folder.Write("ok.bin", PatternSectors(100, 8));
-  const std::string fifo_cue = folder.path() + "/fifo.cue";
-  const std::string fifo_bin = folder.path() + "/fifo.bin";
+  const std::string fifo_cue = (folder.path() / "fifo.cue").string();
+  const std::string fifo_bin = (folder.path() / "fifo.bin").string();
   ASSERT_EQ(::mkfifo(fifo_cue.c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(fifo_bin.c_str(), 0600), 0);
   const std::string track = "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
@@ -157,10 +160,11 @@ TEST(CueLoaderTest, RefusesFifosAndOtherNonFilesWithoutBlocking) {
     std::string error;
   } kCases[] = {
       {"the sheet is a FIFO", fifo_cue, "the CUE sheet '" + fifo_cue + "' is a FIFO"},
-      {"a FILE is a FIFO", folder.Write("uses-fifo.cue", "FILE fifo.bin BINARY" + track),
+      {"a FILE is a FIFO", folder.Write("uses-fifo.cue", "FILE fifo.bin BINARY" + track).string(),
        "the BIN file '" + fifo_bin + "' is a FIFO"},
-      {"the sheet is a directory", folder.path(), "is a directory"},
-      {"a FILE is a device", folder.Write("uses-device.cue", "FILE /dev/null BINARY" + track),
+      {"the sheet is a directory", folder.path().string(), "is a directory"},
+      {"a FILE is a device",
+       folder.Write("uses-device.cue", "FILE /dev/null BINARY" + track).string(),
        "'/dev/null' is a character device"},
   };
   testing::FinishWithin(std::chrono::seconds(10), [&] {

@@ -5,13 +5,16 @@
 
 #include <set>
 
-#include "tests/virtual/temp_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/virtual/pattern_sectors.h"
 #include "virtual/cue_loader.h"
 #include "virtual/disc_image.h"
 #include "virtual/synthetic_disc.h"
 
 namespace vyn::virtual_drive {
 namespace {
+
+using testing::TempFolder;
 
 std::shared_ptr<const Disc> Synthetic(const std::string& description) {
   auto disc = OpenDiscImage(description);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/virtual/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "virtual/cue_loader.h"
 #include "virtual/synthetic_image_writer.h"
 
 namespace vyn::virtual_drive {
 namespace {
+
+using testing::TempFolder;
 
 // Catches a grammar that misplaces sessions, drops flags or numbers tracks
 // wrongly.

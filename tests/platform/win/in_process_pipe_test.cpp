@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/win/last_error.h"
-#include "tests/drive/test_support.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/win/sync/event.h"
 #include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
+#include "tests/support/scripted_message_box.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {
@@ -13,17 +15,7 @@ using std::chrono::seconds;
 using testing::MessagingTest;
 using testing::RecordingWindow;
 using testing::Watchdog;
-
-// Installs a provider for one test and restores the previous one.
-class ScopedProvider {
- public:
-  explicit ScopedProvider(std::shared_ptr<MessageBoxProvider> provider)
-      : previous_(SetMessageBoxProvider(std::move(provider))) {}
-  ~ScopedProvider() { SetMessageBoxProvider(previous_); }
-
- private:
-  std::shared_ptr<MessageBoxProvider> previous_;
-};
+using ScopedProvider = testing::ScopedMessageBoxProvider;
 
 class MessageBoxTest : public MessagingTest {};
 
@@ -51,29 +43,24 @@ TEST_F(MessageBoxTest, WithoutAProviderTheDefaultButtonAnswers) {
   }
 }
 
-class RecordingProvider : public MessageBoxProvider {
- public:
-  int Show(const MessageBoxRequest& request) override {
-    last = request;
-    return IDNO;
-  }
-  MessageBoxRequest last;
-};
-
 // Catches texts garbled on their way to the provider (ANSI bytes above
 // 0x7F, a null caption) and a provider that is not restored.
 TEST_F(MessageBoxTest, ProviderReceivesTheQuestion) {
-  auto provider = std::make_shared<RecordingProvider>();
+  auto provider = std::make_shared<testing::ScriptedMessageBox>(IDNO);
+  auto last = [&] {
+    const auto asked = provider->asked();
+    return asked.empty() ? MessageBoxRequest{} : asked.back();
+  };
   {
     ScopedProvider use(provider);
     HWND owner = reinterpret_cast<HWND>(0x1234);
     EXPECT_EQ(MessageBoxA(owner, "\x80 caf\xE9", nullptr, MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(provider->last.text, u"\u20AC caf\u00E9");
-    EXPECT_EQ(provider->last.caption, u"Error");
-    EXPECT_EQ(provider->last.owner, owner);
-    EXPECT_EQ(provider->last.type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(last().text, u"\u20AC caf\u00E9");
+    EXPECT_EQ(last().caption, u"Error");
+    EXPECT_EQ(last().owner, owner);
+    EXPECT_EQ(last().type, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(MessageBoxW(nullptr, u"File exists", u"Tarnwell", MB_YESNO), IDNO);
-    EXPECT_EQ(provider->last.caption, u"Tarnwell");
+    EXPECT_EQ(last().caption, u"Tarnwell");
     EXPECT_EQ(SetMessageBoxProvider(provider), provider);
   }
   EXPECT_EQ(MessageBoxW(nullptr, u"x", nullptr, MB_YESNO | MB_DEFBUTTON2), IDNO);

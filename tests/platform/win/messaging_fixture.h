@@ -1,18 +1,12 @@
-// Helpers for the messaging tests: a window that records what it receives,
-// a bounded message wait, and a watchdog that fails a test that would
-// otherwise hang in a deadlock.
+// Helpers for the messaging tests: a window that records what it receives
+// and a bounded message wait.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/win/messaging/message_delivery.h"
@@ -124,35 +118,6 @@ inline bool NextMessageWithin(MSG* message, DWORD ms) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
   }
 }
-
-// Ends the process with a message when a scenario that could deadlock has
-// not finished in time, instead of letting the test hang.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit, const char* what)
-      : what_(what), thread_([this, limit] {
-          std::unique_lock lock(mutex_);
-          if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "Watchdog: '%s' did not finish in time (deadlock?)\n", what_);
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_one();
-    thread_.join();
-  }
-
- private:
-  const char* what_;
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;  // guarded by mutex_
-  std::thread thread_;
-};
 
 // Leaves the calling thread's queue empty between tests.
 class MessagingTest : public ::testing::Test {

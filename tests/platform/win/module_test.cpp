@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/win/last_error.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -51,12 +52,11 @@ TEST(ModuleTest, DirectoriesFollowTheirOverrides) {
   length = GetWindowsDirectoryA(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, length), system + "/vyn");
 
-  setenv("VYN_WINDOWS_DIR", "/tmp/windows-here", 1);
+  vyn::testing::ScopedEnvironment windows_dir("VYN_WINDOWS_DIR", "/tmp/windows-here");
   length = GetWindowsDirectoryA(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, length), "/tmp/windows-here");
   char tiny[4];
   EXPECT_EQ(GetWindowsDirectoryA(tiny, sizeof tiny), sizeof("/tmp/windows-here"));
-  unsetenv("VYN_WINDOWS_DIR");
 }
 
 }  // namespace

@@ -4,15 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <string>
-#include <thread>
 
 #include "platform/win/registry/reg_file_format.h"
 #include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {
@@ -60,14 +59,12 @@ TEST_F(RegistryConcurrencyTest, TwoProcessesLoseNoValue) {
   int parent_failures = AddValues(store_path_, "parent");
 
   int status = 0;
-  auto give_up = std::chrono::steady_clock::now() + kDeadline;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > give_up) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      FAIL() << "the child writer did not finish in time";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!testing::WaitUntil(
+          testing::FromNow(kDeadline), [&] { return ::waitpid(child, &status, WNOHANG) != 0; },
+          std::chrono::milliseconds(10))) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the child writer did not finish in time";
   }
   EXPECT_EQ(parent_failures, 0);
   ASSERT_TRUE(WIFEXITED(status));
@@ -80,12 +77,10 @@ TEST_F(RegistryConcurrencyTest, TwoProcessesLoseNoValue) {
 TEST_F(RegistryConcurrencyTest, TwoThreadsLoseNoValue) {
   auto first = std::async(std::launch::async, AddValues, store_path_, "first");
   auto second = std::async(std::launch::async, AddValues, store_path_, "second");
-  auto give_up = std::chrono::steady_clock::now() + kDeadline;
-  if (first.wait_until(give_up) != std::future_status::ready ||
-      second.wait_until(give_up) != std::future_status::ready) {
-    // A blocked thread cannot be stopped; end the test run instead of hanging.
-    std::fprintf(stderr, "the writer threads did not finish in time\n");
-    std::abort();
+  {
+    testing::Watchdog watchdog(kDeadline, "the writer threads");
+    first.wait();
+    second.wait();
   }
   EXPECT_EQ(first.get() + second.get(), 0);
   ExpectAllValues({"first", "second"});

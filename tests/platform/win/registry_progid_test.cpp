@@ -17,10 +17,8 @@ class ProgIdTest : public vyn::testing::RegistryTest {
  protected:
   void SetUp() override {
     RegistryTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RegisterProgId(kRipper, "Nuvex.CDRipper.1"));
     vyn::RegistryStore store(store_path_);
-    const std::string class_key = "CLSID\\" + kRipper.ToString();
-    ASSERT_TRUE(store.CreateKey(class_key + "\\ProgID").ok());
-    ASSERT_TRUE(store.SetString(class_key + "\\ProgID", "", "Nuvex.CDRipper.1").ok());
     ASSERT_TRUE(store.CreateKey("Nuvex.CDRipper.1\\CLSID").ok());
     ASSERT_TRUE(store.SetString("Nuvex.CDRipper.1\\CLSID", "", kRipper.ToString()).ok());
     // A class registered without a ProgID, and ProgIDs pointing nowhere sensible.

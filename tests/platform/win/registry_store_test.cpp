@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/scoped_environment.h"
 
 namespace vyn {
 namespace {
@@ -164,23 +165,15 @@ TEST_F(RegistryStoreTest, CorruptFileFailsClearlyAndIsNeverOverwritten) {
 // Catches the wrong precedence between VYN_REGISTRY and the XDG location.
 TEST_F(RegistryStoreTest, FindsTheStoreFromTheEnvironment) {
   EXPECT_EQ(store().path(), store_path_);
-  const char* home = std::getenv("HOME");
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string saved_home = home ? home : "", saved_data_home = data_home ? data_home : "";
-  ::unsetenv("VYN_REGISTRY");
-  ::setenv("HOME", "/home/someone", 1);
-  ::setenv("XDG_DATA_HOME", "/data", 1);
+  testing::ScopedEnvironment environment;
+  environment.Set("VYN_REGISTRY", nullptr)
+      .Set("HOME", "/home/someone")
+      .Set("XDG_DATA_HOME", "/data");
   EXPECT_EQ(RegistryStore::ForCurrentUser()->path(), "/data/vyn/classes.reg");
-  ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  environment.Set("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ(RegistryStore::ForCurrentUser()->path(), "/home/someone/.local/share/vyn/classes.reg");
-  ::unsetenv("XDG_DATA_HOME");
+  environment.Set("XDG_DATA_HOME", nullptr);
   EXPECT_EQ(RegistryStore::ForCurrentUser()->path(), "/home/someone/.local/share/vyn/classes.reg");
-  if (home)
-    ::setenv("HOME", saved_home.c_str(), 1);
-  else
-    ::unsetenv("HOME");
-  if (data_home)
-    ::setenv("XDG_DATA_HOME", saved_data_home.c_str(), 1);
 }
 
 }  // namespace

@@ -3,37 +3,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
+
+#include "platform/com/guid.h"
+#include "platform/win/registry/registry_store.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace vyn::testing {
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/vyn-registry-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    store_path_ = directory_ + "/classes.reg";
-    if (const char* old = std::getenv("VYN_REGISTRY"))
-      saved_ = old;
-    ::setenv("VYN_REGISTRY", store_path_.c_str(), 1);
-  }
-
-  void TearDown() override {
-    if (saved_)
-      ::setenv("VYN_REGISTRY", saved_->c_str(), 1);
-    else
-      ::unsetenv("VYN_REGISTRY");
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
   void WriteStoreFile(const std::string& bytes) const {
     std::ofstream(store_path_, std::ios::binary) << bytes;
   }
@@ -43,11 +26,21 @@ class RegistryTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string directory_;
-  std::string store_path_;
+  // Gives the class `clsid` the ProgID `prog_id` in the store, as error
+  // reports look it up.
+  void RegisterProgId(const GUID& clsid, const std::string& prog_id) const {
+    RegistryStore store(store_path_);
+    const std::string key = "CLSID\\" + clsid.ToString() + "\\ProgID";
+    ASSERT_TRUE(store.CreateKey(key).ok());
+    ASSERT_TRUE(store.SetString(key, "", prog_id).ok());
+  }
 
- private:
-  std::optional<std::string> saved_;
+  // Made and removed with the fixture; the variable is restored after
+  // TearDown.
+  TempFolder folder_;
+  std::string directory_ = folder_.path().string();
+  std::string store_path_ = directory_ + "/classes.reg";
+  ScopedEnvironment registry_{"VYN_REGISTRY", store_path_};
 };
 
 }  // namespace vyn::testing

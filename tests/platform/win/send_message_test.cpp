@@ -4,6 +4,7 @@
 #include "platform/win/sync/event.h"
 #include "platform/win/sync/thread.h"
 #include "tests/platform/win/messaging_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace vyn {
 namespace {

@@ -57,11 +57,8 @@ enum class LineEnd { kCrLf, kLf };
 std::string CommandOf(const std::string& request);
 // An HTTP 200 head followed by `body`.
 std::string HttpOk(const std::string& body, LineEnd line_end = LineEnd::kCrLf);
-// Answers queries with `query_reply` and reads with the fixture file
-// <category>/<id> (a 210 entry ending in "."), or 401 when there is none.
-Responder FixtureResponder(std::string query_reply, LineEnd line_end = LineEnd::kCrLf);
-// The fixture file's text with LF line ends.
-std::string FixtureText(const std::string& category, const std::string& id);
+// `text` with its LF line ends made CR LF for kCrLf.
+std::string WithLineEnds(const std::string& text, LineEnd line_end);
 
 class TestCddbServer {
  public:

@@ -1,7 +1,4 @@
-#include "tests/cddb/test_cddb_server.h"
-
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_cddb_server.h"
 
 #include "platform/win/sync/clock.h"
 #include "platform/win/sync/deadline.h"
@@ -10,18 +7,6 @@ namespace vyn::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string WithLineEnds(const std::string& text, LineEnd line_end) {
-  if (line_end == LineEnd::kLf)
-    return text;
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 bool SendAllBytes(TcpSocket& socket, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -47,38 +32,21 @@ std::string CommandOf(const std::string& request) {
   return command;
 }
 
+std::string WithLineEnds(const std::string& text, LineEnd line_end) {
+  if (line_end == LineEnd::kLf)
+    return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string HttpOk(const std::string& body, LineEnd line_end) {
   return WithLineEnds("HTTP/1.0 200 OK\nServer: test\nContent-Type: text/plain\n\n", line_end) +
          body;
-}
-
-std::string FixtureText(const std::string& category, const std::string& id) {
-  std::ifstream file(std::string(VYN_CDDB_FIXTURES) + "/" + category + "/" + id, std::ios::binary);
-  if (!file)
-    return {};
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-Responder FixtureResponder(std::string query_reply, LineEnd line_end) {
-  return [query_reply = std::move(query_reply), line_end](const std::string& request) {
-    std::istringstream words(CommandOf(request));
-    std::string cddb, verb, category, id;
-    words >> cddb >> verb >> category >> id;
-    if (verb == "query")
-      return ServerReply{HttpOk(WithLineEnds(query_reply, line_end), line_end)};
-    const std::string entry = FixtureText(category, id);
-    if (entry.empty())
-      return ServerReply{HttpOk(
-          WithLineEnds("401 " + category + " " + id + " No such CD entry in database\n", line_end),
-          line_end)};
-    return ServerReply{HttpOk(
-        WithLineEnds("210 " + category + " " + id +
-                         " CD database entry follows (until terminating `.')\n" + entry + ".\n",
-                     line_end),
-        line_end)};
-  };
 }
 
 TestCddbServer::TestCddbServer(Responder responder)
