@@ -28,6 +28,8 @@ ALLOWED = {
     "encoders": {"automation", "platform"},
     "demo": {"automation", "platform"},
 }
+# Also known, but never included by any layer: tests stand above everything.
+KNOWN_FOLDERS = set(ALLOWED) | {"tests"}
 
 # Where operating-system headers may appear: the platform layer, and the
 # virtual drive's own file layer (it reads disc images without the host's
@@ -66,7 +68,7 @@ def check_includes(root, folder, problems):
         with open(path, encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 quoted = QUOTED_INCLUDE.match(line)
-                if quoted and quoted.group(1) in ALLOWED and quoted.group(1) not in allowed:
+                if quoted and quoted.group(1) in KNOWN_FOLDERS and quoted.group(1) not in allowed:
                     problems.append(f"{rel}:{number}: {folder}/ may not include "
                                     f"{quoted.group(1)}/: {line.strip()}")
                 angle = ANGLE_INCLUDE.match(line)
