@@ -3,7 +3,8 @@
 // ModuleLock for its life, the class factory's LockServer holds one per
 // lock, and every thread the module starts holds one until no code of the
 // module runs on it any more (the platform drops it after the body).
-// DllCanUnloadNow answers S_OK only at zero.
+// DllCanUnloadNow answers S_OK only at zero: a host that frees unused
+// libraries must not unload code that a track, a record or a thread still runs.
 //
 // Thread-safe.
 #pragma once

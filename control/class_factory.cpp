@@ -47,7 +47,9 @@ HRESULT GetControlClassObject(REFCLSID clsid, REFIID iid, void** object) {
   *object = nullptr;
   if (clsid != CLSID_VynCDRipper)
     return CLASS_E_CLASSNOTAVAILABLE;
-  // Released by the static's destructor when the module is unloaded.
+  // Released by the static's destructor when the module is unloaded. The
+  // factory holds no module lock: its own static would then keep the module
+  // loaded for ever; a host that wants that calls LockServer.
   static std::mutex mutex;
   static ComPtr<ControlClassFactory> factory;  // guarded by mutex
   ComPtr<ControlClassFactory> made;

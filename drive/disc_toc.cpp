@@ -44,6 +44,8 @@ std::int32_t EntryEndLba(const DiscToc& toc, int j) {
   const std::int64_t plain_end = std::int64_t{next} - 1;
   std::int64_t end = plain_end;
   if (toc.track_number[k] != kLeadOutTrack && k < toc.entry_count) {
+    // Only a session boundary leaves a gap: a flag change inside a session
+    // (pre-emphasis, copy) is none, and shortening there would cut audio.
     const std::int64_t before_gap = std::int64_t{next} - kSessionGapFrames - 1;
     switch (toc.session_end[j]) {
       case SessionEnd::kNo:

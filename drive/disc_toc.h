@@ -77,6 +77,7 @@ std::int32_t TrackStartLba(const DiscToc& toc, int number);
 std::int32_t TrackEndLba(const DiscToc& toc, int number);
 
 // Frames of track `number`, first and last included; never negative.
+// The last frame counts, so Size and Duration cover every sector of audio.
 std::int32_t TrackFrames(const DiscToc& toc, int number);
 // Whole seconds and PCM bytes of track `number` (32-bit, as reported).
 std::uint32_t TrackDurationSeconds(const DiscToc& toc, int number);

@@ -4,7 +4,8 @@
 // each session its points A0, A1 and A2, A2 being where its lead-out
 // begins, and a point per track naming the track's session). The layout
 // goes into the DiscToc beside the entries, where the extent rule reads
-// it: only a session boundary shortens a track.
+// it: only a session boundary shortens a track, since a flag change inside
+// a session leaves no gap and shortening there would lose audio.
 //
 // Pure functions on values; thread-safe. Replies are read only within the
 // bytes given and within the length they announce.

@@ -1,9 +1,11 @@
 // Which sectors a job delivers and how far its reads may reach. A job
 // delivers its track's first to last sector, both included, exactly: that
-// is the track's Size, one sector long or many. Reads may run past the
-// track into the audio that follows it in the same session, never beyond:
-// a drive refuses a READ CD that reaches a session's lead-out or the gap
-// after it, and the valid sectors of that command would be lost with it.
+// is the track's Size, one sector long or many. A short track is not padded
+// to a minimum length, which would add silence or the next track's audio.
+// Reads may run past the track into the audio that follows it in the same
+// session, never beyond: a drive refuses a READ CD that reaches a session's
+// lead-out or the gap after it, and the valid sectors of that command would
+// be lost with it.
 // Pure functions; thread-safe.
 #pragma once
 
