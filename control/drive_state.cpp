@@ -8,7 +8,6 @@
 #include "drive/drive_commands.h"
 #include "drive/drive_name.h"
 #include "drive/toc_reader.h"
-#include "platform/text/code_page.h"
 
 namespace vyn {
 namespace {

@@ -103,7 +103,7 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
 
   // What a record reads: a field of match `index` of lookup `serial`.
   // Empty past the end of the list; CO_E_OBJNOTCONNECTED out of service or
-  // once a later lookup has replaced the list.
+  // once a later lookup has begun.
   Result<std::u16string> CddbMatchText(std::uint64_t serial,
                                        std::size_t index,
                                        CddbSelection::Field field) const;
