@@ -22,7 +22,8 @@ Result<void> LoadCddbRecords(const std::shared_ptr<DriveState>& drive,
     if (!result)
       break;
     entry_read = true;
-    auto record = CddbRecord::Create(std::weak_ptr<DriveState>(drive), lookup->serial, index);
+    auto record =
+        CddbRecord::Create(std::weak_ptr<DriveState>(drive), lookup->ticket.serial, index);
     if (!record) {
       result = Error{E_OUTOFMEMORY, "cannot make a CDDB record"};
       break;

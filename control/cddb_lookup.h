@@ -5,8 +5,8 @@
 //
 // Runs on the host's thread and blocks it for the whole exchange. The
 // network is used without the drive's lock; the results are switched in
-// under it in one step (see DriveState::FinishCddbLookup for a disc change
-// that comes in between). On a failure the records of the matches read
+// under it in one step (see CddbSelection for a later lookup or a disc
+// change that comes in between). On a failure the records of the matches read
 // before it stay, and the failure's text comes back for the drive to
 // report.
 #pragma once

@@ -4,7 +4,7 @@
 
 namespace vyn {
 
-HRESULT CddbRecord::ReadField(DriveState::MatchField field, BSTR* out) const {
+HRESULT CddbRecord::ReadField(CddbSelection::Field field, BSTR* out) const {
   if (!out)
     return E_POINTER;
   *out = nullptr;
@@ -19,11 +19,11 @@ HRESULT CddbRecord::ReadField(DriveState::MatchField field, BSTR* out) const {
 }
 
 HRESULT CddbRecord::get_Description(BSTR* description) {
-  return ReadField(DriveState::MatchField::kTitle, description);
+  return ReadField(CddbSelection::Field::kTitle, description);
 }
 
 HRESULT CddbRecord::get_RawData(BSTR* text) {
-  return ReadField(DriveState::MatchField::kRawText, text);
+  return ReadField(CddbSelection::Field::kRawText, text);
 }
 
 HRESULT CddbRecord::SetActive() {

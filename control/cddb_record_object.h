@@ -20,6 +20,7 @@
 
 #include "automation/dual_object.h"
 #include "automation/interfaces.h"
+#include "cddb/cddb_selection.h"
 #include "control/drive_state.h"
 #include "platform/com/com_object.h"
 #include "platform/com/error_info.h"
@@ -46,7 +47,7 @@ class CddbRecord final : public DualObject<CddbRecord, ICDDBRecord, ISupportErro
   CddbRecord(std::weak_ptr<DriveState> drive, std::uint64_t lookup, std::size_t index)
       : drive_(std::move(drive)), lookup_(lookup), index_(index) {}
 
-  HRESULT ReadField(DriveState::MatchField field, BSTR* out) const;
+  HRESULT ReadField(CddbSelection::Field field, BSTR* out) const;
 
   const std::weak_ptr<DriveState> drive_;
   const std::uint64_t lookup_;  // the lookup that made it

@@ -8,7 +8,6 @@
 #include "drive/drive_commands.h"
 #include "drive/drive_name.h"
 #include "drive/toc_reader.h"
-#include "platform/text/code_page.h"
 
 namespace vyn {
 namespace {
@@ -71,9 +70,7 @@ Result<void> DriveState::Refresh() {
     old_tracks = tracks_->ReplaceAll(std::move(tracks));
     // The CDDB matches stay: file names may still be made from them.
     old_records = cddb_records_->TakeAll();
-    active_record_ = 0;
-    cddb_loaded_ = false;
-    ++disc_serial_;
+    cddb_selection_.DiscChanged();
   }
   // The old elements are released here, outside the lock.
   return made;
@@ -152,82 +149,65 @@ Result<DriveState::CddbLookup> DriveState::BeginCddbLookup() {
   if (!record_)
     return NotConnected();
   old_records = cddb_records_->TakeAll();
-  cddb_matches_.clear();
-  active_record_ = 0;
-  cddb_loaded_ = false;
-  return CddbLookup{record_->toc, disc_serial_, ++lookup_serial_};
+  return CddbLookup{record_->toc, cddb_selection_.BeginLookup()};
 }
 
 Result<void> DriveState::FinishCddbLookup(const CddbLookup& lookup,
                                           std::vector<CddbMatch> matches,
                                           std::vector<ComPtr<ICDDBRecord>> records,
                                           bool entry_read) {
-  // Whatever is not switched in is released after the lock.
-  std::vector<CddbMatch> old_matches;
   std::lock_guard lock(mutex_);
   if (!record_)
     return NotConnected();
-  if (lookup.serial != lookup_serial_)
-    return Ok();
-  old_matches = std::exchange(cddb_matches_, std::move(matches));
-  if (lookup.disc != disc_serial_)
-    return Ok();  // the disc changed meanwhile: its reset stands
-  records = cddb_records_->ReplaceAll(std::move(records));
-  active_record_ = 0;
-  cddb_loaded_ = entry_read;
+  const auto finished = cddb_selection_.FinishLookup(lookup.ticket, std::move(matches), entry_read);
+  if (finished == CddbSelection::Finished::kInstalled)
+    records = cddb_records_->ReplaceAll(std::move(records));
+  // The records not switched in, or the ones replaced, are released with
+  // the parameters, after the lock.
   return Ok();
 }
 
 Result<std::u16string> DriveState::CddbMatchText(std::uint64_t serial,
                                                  std::size_t index,
-                                                 MatchField field) const {
+                                                 CddbSelection::Field field) const {
   std::lock_guard lock(mutex_);
-  if (!record_ || serial != lookup_serial_)
+  if (!record_)
     return NotConnected();
-  if (index >= cddb_matches_.size())
-    return std::u16string();
-  const CddbMatch& match = cddb_matches_[index];
-  return field == MatchField::kTitle ? AnsiToWide(match.title) : match.raw_text;
+  auto text = cddb_selection_.RecordField(serial, index, field);
+  if (!text)
+    return NotConnected();
+  return std::move(*text);
 }
 
 Result<void> DriveState::SetActiveCddbRecord(std::uint64_t serial, std::size_t index) {
   std::lock_guard lock(mutex_);
-  if (!record_ || serial != lookup_serial_)
+  if (!record_ || !cddb_selection_.SetActive(serial, index))
     return NotConnected();
-  active_record_ = static_cast<LONG>(index);
   return Ok();
-}
-
-const CddbMatch* DriveState::ActiveMatchLocked(ActiveTest test) const {
-  if (!record_ || (test == ActiveTest::kLoadedAndInList && !cddb_loaded_))
-    return nullptr;
-  const auto index = static_cast<std::size_t>(active_record_);
-  return index < cddb_matches_.size() ? &cddb_matches_[index] : nullptr;
 }
 
 std::optional<LONG> DriveState::ActiveCddbRecord() const {
   std::lock_guard lock(mutex_);
-  if (!ActiveMatchLocked(ActiveTest::kLoadedAndInList))
+  if (!record_)
     return std::nullopt;
-  return active_record_;
+  auto index = cddb_selection_.ActiveIndex();
+  if (!index)
+    return std::nullopt;
+  return static_cast<LONG>(*index);
 }
 
 std::optional<std::u16string> DriveState::ActiveRecordText() const {
   std::lock_guard lock(mutex_);
-  const CddbMatch* match = ActiveMatchLocked(ActiveTest::kLoadedAndInList);
-  if (!match)
+  if (!record_)
     return std::nullopt;
-  return match->raw_text;
+  return cddb_selection_.ActiveRecordText();
 }
 
 Result<std::optional<std::u16string>> DriveState::FilenameRecordText() const {
   std::lock_guard lock(mutex_);
   if (!record_)
     return NotConnected();
-  const CddbMatch* match = ActiveMatchLocked(ActiveTest::kInList);
-  if (!match)
-    return std::optional<std::u16string>();
-  return std::optional<std::u16string>(match->raw_text);
+  return cddb_selection_.FilenameRecordText();
 }
 
 bool DriveState::in_service() const {
@@ -244,9 +224,7 @@ void DriveState::Shutdown() {
   record_ = nullptr;
   old_tracks = tracks_->TakeAll();
   old_records = cddb_records_->TakeAll();
-  cddb_matches_.clear();
-  active_record_ = 0;
-  cddb_loaded_ = false;
+  cddb_selection_ = CddbSelection();
 }
 
 bool DriveState::PollWanted() const {

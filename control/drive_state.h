@@ -30,6 +30,7 @@
 
 #include "automation/collection.h"
 #include "cddb/cddb_match.h"
+#include "cddb/cddb_selection.h"
 #include "control/drive_owner.h"
 #include "control/owner_link.h"
 #include "drive/disc_toc.h"
@@ -88,14 +89,11 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
   // selection and hands out the table to query. Finish switches the
   // lookup's results in at once: `matches` as the query gave them (with the
   // texts read), `records` one per match read, in order; `entry_read` sets
-  // cddbLoaded. A disc change between the two orders the lookup before it:
-  // the matches are kept (as a disc change keeps them, for file names) but
-  // the records are dropped and no record is active. A lookup begun later
-  // wins over an earlier one that finishes after it.
+  // cddbLoaded. The selection orders lookups and disc changes (see
+  // cddb_selection.h); the records stand only where it installs the lookup.
   struct CddbLookup {
     DiscToc toc;
-    std::uint64_t disc = 0;    // the disc the lookup is for
-    std::uint64_t serial = 0;  // which lookup; its records carry it
+    CddbSelection::Lookup ticket;  // its records carry ticket.serial
   };
   Result<CddbLookup> BeginCddbLookup();
   Result<void> FinishCddbLookup(const CddbLookup& lookup,
@@ -105,22 +103,17 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
 
   // What a record reads: a field of match `index` of lookup `serial`.
   // Empty past the end of the list; CO_E_OBJNOTCONNECTED out of service or
-  // once a later lookup has replaced the list.
-  enum class MatchField { kTitle, kRawText };
+  // once a later lookup has begun.
   Result<std::u16string> CddbMatchText(std::uint64_t serial,
                                        std::size_t index,
-                                       MatchField field) const;
+                                       CddbSelection::Field field) const;
   // SetActive: makes match `index` the active one; checks only the lookup.
   Result<void> SetActiveCddbRecord(std::uint64_t serial, std::size_t index);
 
-  // The active record's index: cddbLoaded is set and the index lies within
-  // the match list. None otherwise (no lookup, a disc change since).
+  // The selection's answers (see cddb_selection.h), taken under the lock:
+  // the active index and text for tags, and the text file names use.
   std::optional<LONG> ActiveCddbRecord() const;
-  // The active record's entry text, for the encoder's tags; none without
-  // an active record.
   std::optional<std::u16string> ActiveRecordText() const;
-  // The entry text file names are made from: the match at the active index
-  // while the list has one, also after a disc change; none otherwise.
   Result<std::optional<std::u16string>> FilenameRecordText() const;
 
   // AutoRefresh as stored: any non-zero value turns polling on.
@@ -146,21 +139,12 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
       return CO_E_OBJNOTCONNECTED;
     return read();
   }
-  // The two tests of an active record: the one tags use, and the weaker
-  // one of file names, which survives a disc change.
-  enum class ActiveTest { kLoadedAndInList, kInList };
-  // The match at the active index when it passes `test`; needs mutex_.
-  const CddbMatch* ActiveMatchLocked(ActiveTest test) const;
   // New Track objects for a table with `count` tracks.
   Result<void> MakeTracks(std::int32_t count, std::vector<ComPtr<ITrack>>* tracks);
 
   mutable std::mutex mutex_;
   DriveRecord* record_;                               // guarded by mutex_; null out of service
-  std::uint64_t disc_serial_ = 0;                     // guarded by mutex_; +1 per disc change
-  std::uint64_t lookup_serial_ = 0;                   // guarded by mutex_; +1 per lookup
-  std::vector<CddbMatch> cddb_matches_;               // guarded by mutex_
-  LONG active_record_ = 0;                            // guarded by mutex_
-  bool cddb_loaded_ = false;                          // guarded by mutex_
+  CddbSelection cddb_selection_;                      // guarded by mutex_
   const ComPtr<TracksCollection> tracks_;             // contents change under mutex_
   const ComPtr<CDDBRecordsCollection> cddb_records_;  // contents change under mutex_
   std::atomic<LONG> auto_refresh_{1};
