@@ -24,26 +24,28 @@
 
 namespace vyn::testing {
 
-// Runs `body`; a call still running after `limit` ends the test process
+// Runs `body` on the calling thread (so objects with a home thread may be
+// called in it); a call still running after `limit` ends the test process
 // with a message instead of hanging the run.
 inline void FinishWithin(std::chrono::seconds limit, const std::function<void()>& body) {
   std::mutex mutex;
   std::condition_variable done_changed;
   bool done = false;
-  std::thread runner([&] {
-    body();
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!done_changed.wait_for(lock, limit, [&] { return done; })) {
+      std::fprintf(stderr, "a call did not finish within %lld s\n",
+                   static_cast<long long>(limit.count()));
+      std::_Exit(1);
+    }
+  });
+  body();
+  {
     std::lock_guard lock(mutex);
     done = true;
-    done_changed.notify_all();
-  });
-  std::unique_lock lock(mutex);
-  if (!done_changed.wait_for(lock, limit, [&] { return done; })) {
-    std::fprintf(stderr, "a call did not finish within %lld s\n",
-                 static_cast<long long>(limit.count()));
-    std::_Exit(1);
   }
-  lock.unlock();
-  runner.join();
+  done_changed.notify_all();
+  watchdog.join();
 }
 
 // A fresh folder, removed with its contents at the end.
