@@ -31,10 +31,10 @@ class ModuleLock {
 };
 
 // Starts a thread that counts in the module's lock count for its whole
-// life. The default thread starter of every thread the module makes.
+// life: how every thread of the module is started. A thread that nobody
+// waits for is abandoned by its starter; it ends on its own, and the
+// module stays loaded until it has. Tests make it fail with a
+// ScopedThreadStartFailure.
 Result<Thread> StartModuleThread(std::function<void()> body);
-// The same for a thread that nobody waits for: it ends on its own, and
-// the module stays loaded until it has.
-Result<void> StartModuleBackgroundThread(std::function<void()> body);
 
 }  // namespace vyn

@@ -54,18 +54,19 @@ void RunConnectStep(const std::shared_ptr<StepState>& state,
 
 }  // namespace
 
-bool StartConnectStepThread(std::function<void()> body) {
-  return StartModuleBackgroundThread(std::move(body)).ok();
-}
-
 Result<CddbConnection> ConnectToCddbServer(const CddbSettings& settings,
                                            const ConnectSeams& seams,
                                            Deadline until) {
   auto state = std::make_shared<StepState>();
   // The step owns copies of everything it reads: the caller may be gone
   // before it ends.
-  if (!seams.start_thread([state, settings, seams] { RunConnectStep(state, settings, seams); }))
+  auto step =
+      StartModuleThread([state, settings, seams] { RunConnectStep(state, settings, seams); });
+  if (!step)
     return CddbError(Message::kCddbInternalError);
+  // Nobody waits for the step: a given-up one ends on its own, and its
+  // unit of the module's lock count keeps the module loaded until then.
+  step->Abandon();
 
   const int allowed_steps = settings.timeout_seconds * 10;
   int missed_steps = 0;

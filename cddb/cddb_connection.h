@@ -12,8 +12,6 @@
 // Owned by the exchange that runs the request; home thread: the caller's.
 #pragma once
 
-#include <functional>
-
 #include "cddb/cddb_settings.h"
 #include "cddb/host_address_cache.h"
 #include "cddb/proxy_setting.h"
@@ -29,16 +27,10 @@ struct CddbConnection {
   TcpSocket socket;
 };
 
-// Starts the step's `body` on a new thread that nobody waits for, counted
-// in the module's lock count until it has ended; false when no thread can
-// be made.
-bool StartConnectStepThread(std::function<void()> body);
-
 // What the connection step uses from outside; tests replace parts.
 struct ConnectSeams {
   HostLookup lookup = LookUpHostIpv4;
   HostAddressCache* cache = &HostAddressCache::Process();
-  std::function<bool(std::function<void()>)> start_thread = StartConnectStepThread;
 };
 
 // Reads the proxy setting, resolves the target (the proxy, or the server)

@@ -19,14 +19,17 @@ HRESULT CddbRecord::ReadField(CddbSelection::Field field, BSTR* out) const {
 }
 
 HRESULT CddbRecord::get_Description(BSTR* description) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return ReadField(CddbSelection::Field::kTitle, description);
 }
 
 HRESULT CddbRecord::get_RawData(BSTR* text) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return ReadField(CddbSelection::Field::kRawText, text);
 }
 
 HRESULT CddbRecord::SetActive() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   auto drive = drive_.lock();
   if (!drive)
     return CO_E_OBJNOTCONNECTED;

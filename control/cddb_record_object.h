@@ -11,7 +11,8 @@
 // the list.
 //
 // Made only by the drive's CDDB lookup; the CDDBRecords collection holds
-// one reference. Home thread: the host's.
+// one reference. Home thread: the host's, the first thread that calls a
+// checked member.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include "control/drive_state.h"
 #include "platform/com/com_object.h"
 #include "platform/com/error_info.h"
+#include "platform/win/sync/home_thread.h"
 
 namespace vyn {
 
@@ -52,6 +54,7 @@ class CddbRecord final : public DualObject<CddbRecord, ICDDBRecord, ISupportErro
   const std::weak_ptr<DriveState> drive_;
   const std::uint64_t lookup_;  // the lookup that made it
   const std::size_t index_;     // 0-based position in that lookup's matches
+  VYN_HOME_THREAD(home_thread_, HomeThread::Binding::kAtFirstUse);
 };
 
 }  // namespace vyn

@@ -40,6 +40,7 @@ HRESULT ReturnText(std::string_view ansi, BSTR* out) {
 }  // namespace
 
 HRESULT Drive::get_EntryCount(LONG* count) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!count)
     return E_POINTER;
   auto toc = Toc();
@@ -50,21 +51,25 @@ HRESULT Drive::get_EntryCount(LONG* count) {
 }
 
 HRESULT Drive::EntryTrackNumber(LONG number, LONG* out) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return ReadEntry(*this, number, out,
                    [](const DiscToc& toc, int i) { return LONG{toc.track_number[i]}; });
 }
 
 HRESULT Drive::EntryAdrControl(LONG number, LONG* out) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return ReadEntry(*this, number, out,
                    [](const DiscToc& toc, int i) { return LONG{toc.adr_control[i]}; });
 }
 
 HRESULT Drive::EntryStartAddress(LONG number, LONG* out) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return ReadEntry(*this, number, out,
                    [](const DiscToc& toc, int i) { return LONG{toc.start_lba[i]}; });
 }
 
 HRESULT Drive::get_CddbDiscId(BSTR* disc_id) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!disc_id)
     return E_POINTER;
   *disc_id = nullptr;
@@ -77,6 +82,7 @@ HRESULT Drive::get_CddbDiscId(BSTR* disc_id) {
 }
 
 HRESULT Drive::get_CddbQueryCommand(BSTR* command) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!command)
     return E_POINTER;
   *command = nullptr;

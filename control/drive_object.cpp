@@ -47,6 +47,7 @@ Drive::~Drive() {
 }
 
 void Drive::Shutdown() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (poller_) {
     poller_->Stop();
     poller_.reset();
@@ -59,12 +60,14 @@ Result<DiscToc> Drive::Toc() const {
 }
 
 HRESULT Drive::get_Name(BSTR* name) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!name)
     return E_POINTER;
   return state_->NameAsBstr(name);
 }
 
 HRESULT Drive::get_Tracks(ITracksCollection** tracks) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!tracks)
     return E_POINTER;
   *tracks = nullptr;
@@ -72,10 +75,12 @@ HRESULT Drive::get_Tracks(ITracksCollection** tracks) {
 }
 
 HRESULT Drive::Refresh() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return state_->Refresh().code();
 }
 
 HRESULT Drive::get_HasAudioCD(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   auto toc = state_->Toc();
@@ -86,12 +91,14 @@ HRESULT Drive::get_HasAudioCD(VARIANT_BOOL* value) {
 }
 
 HRESULT Drive::GetTrackNumber(LONG* count) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!count)
     return E_POINTER;
   return SuccessAsOk(state_->GetTrackCount(count));
 }
 
 HRESULT Drive::GetTrack(LONG dwNumber, ITrack** track) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!track)
     return E_POINTER;
   *track = nullptr;
@@ -100,6 +107,7 @@ HRESULT Drive::GetTrack(LONG dwNumber, ITrack** track) {
 
 // The records' own behaviour (Item, Count) is the collection's.
 HRESULT Drive::get_CDDBRecords(ICDDBRecordsCollection** records) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!records)
     return E_POINTER;
   *records = nullptr;
@@ -107,12 +115,14 @@ HRESULT Drive::get_CDDBRecords(ICDDBRecordsCollection** records) {
 }
 
 HRESULT Drive::GetCDDBRecordNumber(LONG* count) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!count)
     return E_POINTER;
   return SuccessAsOk(state_->GetCddbRecordCount(count));
 }
 
 HRESULT Drive::GetCDDBRecord(LONG dwNumber, ICDDBRecord** record) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!record)
     return E_POINTER;
   *record = nullptr;
@@ -122,6 +132,7 @@ HRESULT Drive::GetCDDBRecord(LONG dwNumber, ICDDBRecord** record) {
 // Blocks the host's thread for the whole lookup. A failure with a text
 // (every CDDB failure has one) becomes the Drive class's error object.
 HRESULT Drive::LoadCDDBData() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   auto loaded = LoadCddbRecords(state_);
   if (loaded)
     return S_OK;
@@ -131,6 +142,7 @@ HRESULT Drive::LoadCDDBData() {
 }
 
 HRESULT Drive::get_Duration(LONG* seconds) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!seconds)
     return E_POINTER;
   auto toc = state_->Toc();
@@ -143,6 +155,7 @@ HRESULT Drive::get_Duration(LONG* seconds) {
 // The tray and speed commands report no status: a drive that refuses them
 // (no motor, locked tray, unsupported speed) is not an error to the host.
 HRESULT Drive::OpenTray() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   auto address = state_->Address();
   if (!address)
     return address.code();
@@ -151,6 +164,7 @@ HRESULT Drive::OpenTray() {
 }
 
 HRESULT Drive::CloseTray() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   auto address = state_->Address();
   if (!address)
     return address.code();
@@ -159,10 +173,12 @@ HRESULT Drive::CloseTray() {
 }
 
 HRESULT Drive::Eject() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return OpenTray();
 }
 
 HRESULT Drive::SetReadSpeed(LONG Speed) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   auto address = state_->Address();
   if (!address)
     return address.code();
@@ -171,6 +187,7 @@ HRESULT Drive::SetReadSpeed(LONG Speed) {
 }
 
 HRESULT Drive::get_IsMediaLoaded(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   auto address = state_->Address();
@@ -183,6 +200,7 @@ HRESULT Drive::get_IsMediaLoaded(VARIANT_BOOL* value) {
 // AutoRefresh keeps the VARIANT_BOOL sign-extended to 32 bits and hands
 // back its low 16 bits.
 HRESULT Drive::get_AutoRefresh(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   if (!state_->in_service())
@@ -192,6 +210,7 @@ HRESULT Drive::get_AutoRefresh(VARIANT_BOOL* value) {
 }
 
 HRESULT Drive::put_AutoRefresh(VARIANT_BOOL value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!state_->in_service())
     return CO_E_OBJNOTCONNECTED;
   state_->set_auto_refresh(static_cast<LONG>(value));

@@ -25,6 +25,7 @@
 #include "drive/drive_record.h"
 #include "platform/com/com_object.h"
 #include "platform/com/error_info.h"
+#include "platform/win/sync/home_thread.h"
 #include "platform/com/result.h"
 
 namespace vyn {
@@ -92,6 +93,7 @@ class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorI
 
   const std::shared_ptr<DriveState> state_;
   std::unique_ptr<DiscPoller> poller_;  // host's thread; null once shut down
+  VYN_HOME_THREAD(home_thread_);
 };
 
 }  // namespace vyn

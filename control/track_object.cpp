@@ -31,6 +31,7 @@ Result<DiscToc> Track::CurrentTable() const {
 }
 
 HRESULT Track::get_Duration(LONG* seconds) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!seconds)
     return E_POINTER;
   auto toc = CurrentTable();
@@ -41,6 +42,7 @@ HRESULT Track::get_Duration(LONG* seconds) {
 }
 
 HRESULT Track::get_Size(LONG* bytes) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!bytes)
     return E_POINTER;
   auto toc = CurrentTable();
@@ -51,6 +53,7 @@ HRESULT Track::get_Size(LONG* bytes) {
 }
 
 HRESULT Track::get_IsAudio(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   auto toc = CurrentTable();
@@ -61,6 +64,7 @@ HRESULT Track::get_IsAudio(VARIANT_BOOL* value) {
 }
 
 HRESULT Track::GenerateFilename(BSTR szTemplate, BSTR* szFilename) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!szFilename)
     return E_POINTER;
   *szFilename = nullptr;

@@ -7,8 +7,10 @@
 // and one kept after its drive has left service answers
 // CO_E_OBJNOTCONNECTED.
 //
-// Made only by the drive's Refresh; the Tracks collection holds one
-// reference. Home thread: the host's.
+// Made only by the drive's Refresh, which may run on the polling thread;
+// the Tracks collection holds one reference. Home thread: the host's, the
+// first thread that calls a checked member. The extraction requests may
+// come from any thread: the control settles racing requests.
 #pragma once
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "platform/com/com_object.h"
 #include "platform/com/error_info.h"
 #include "platform/com/result.h"
+#include "platform/win/sync/home_thread.h"
 
 namespace vyn {
 
@@ -63,6 +66,7 @@ class Track final : public DualObject<Track, ITrack, ISupportErrorInfo> {
 
   const std::weak_ptr<DriveState> drive_;
   const LONG index_;
+  VYN_HOME_THREAD(home_thread_, HomeThread::Binding::kAtFirstUse);
 };
 
 }  // namespace vyn

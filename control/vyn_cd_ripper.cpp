@@ -53,6 +53,7 @@ VynCDRipper::VynCDRipper(const ControlOptions& options)
       event_window_(static_cast<EventWindowClient*>(this)) {}
 
 HRESULT VynCDRipper::Startup() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   drives_ = DrivesCollection::Create();
   if (!drives_ || !events_)
     return E_OUTOFMEMORY;
@@ -154,6 +155,7 @@ OverwriteAnswer VynCDRipper::AskOverwrite() {
 // --- IVynCDRipper ---
 
 HRESULT VynCDRipper::get_Drives(IDrivesCollection** drives) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!drives)
     return E_POINTER;
   *drives = nullptr;
@@ -163,6 +165,7 @@ HRESULT VynCDRipper::get_Drives(IDrivesCollection** drives) {
 }
 
 HRESULT VynCDRipper::CancelExtraction() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!busy_.load())
     return S_FALSE;
   cancel_requested_.store(true);
@@ -171,6 +174,7 @@ HRESULT VynCDRipper::CancelExtraction() {
 }
 
 HRESULT VynCDRipper::RunQueue() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (busy_.load())
     return ReportError(CLSID_VynCDRipper, Message::kExtractionInProgress);
   std::vector<ExtractionJob> jobs = jobs_.QueueCopy();
@@ -180,6 +184,7 @@ HRESULT VynCDRipper::RunQueue() {
 }
 
 HRESULT VynCDRipper::ClearQueue() {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   jobs_.ClearQueue();
   return S_OK;
 }
@@ -217,6 +222,7 @@ bool VynCDRipper::HasEncoder() const {
 }
 
 HRESULT VynCDRipper::get_Encoder(IVynAudioEncoder** encoder) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!encoder)
     return E_POINTER;
   *encoder = nullptr;
@@ -231,6 +237,7 @@ HRESULT VynCDRipper::get_Encoder(IVynAudioEncoder** encoder) {
 }
 
 HRESULT VynCDRipper::put_Encoder(IVynAudioEncoder* encoder) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   ComPtr<IVynAudioEncoder> replacement(encoder);
   {
     std::lock_guard lock(encoder_mutex_);
@@ -241,6 +248,7 @@ HRESULT VynCDRipper::put_Encoder(IVynAudioEncoder* encoder) {
 }
 
 HRESULT VynCDRipper::get_JitterCorrection(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   *value = ReadBool(jitter_correction_.load());
@@ -248,11 +256,13 @@ HRESULT VynCDRipper::get_JitterCorrection(VARIANT_BOOL* value) {
 }
 
 HRESULT VynCDRipper::put_JitterCorrection(VARIANT_BOOL value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   jitter_correction_.store(StoredBool(value));
   return S_OK;
 }
 
 HRESULT VynCDRipper::GetDriveNumber(LONG* count) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!count)
     return E_POINTER;
   if (!drives_)
@@ -261,6 +271,7 @@ HRESULT VynCDRipper::GetDriveNumber(LONG* count) {
 }
 
 HRESULT VynCDRipper::GetDrive(LONG dwNumber, IDrive** drive) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!drive)
     return E_POINTER;
   *drive = nullptr;
@@ -270,6 +281,7 @@ HRESULT VynCDRipper::GetDrive(LONG dwNumber, IDrive** drive) {
 }
 
 HRESULT VynCDRipper::get_OverwritePrompt(VARIANT_BOOL* value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!value)
     return E_POINTER;
   *value = ReadBool(overwrite_prompt_.load());
@@ -277,6 +289,7 @@ HRESULT VynCDRipper::get_OverwritePrompt(VARIANT_BOOL* value) {
 }
 
 HRESULT VynCDRipper::put_OverwritePrompt(VARIANT_BOOL value) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   overwrite_prompt_.store(StoredBool(value));
   return S_OK;
 }
@@ -284,6 +297,7 @@ HRESULT VynCDRipper::put_OverwritePrompt(VARIANT_BOOL value) {
 // --- Events, on the host's thread ---
 
 void VynCDRipper::OnEventMessage(UINT message, WPARAM wparam, const char16_t* text) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!events_)
     return;
   switch (message) {
@@ -311,6 +325,7 @@ void VynCDRipper::OnEventMessage(UINT message, WPARAM wparam, const char16_t* te
 }
 
 OverwriteAnswer VynCDRipper::DecideOverwrite(HWND owner) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (cancel_requested_.load())
     return OverwriteAnswer::kKeep;
   if (overwrite_prompt_.load() == 0)

@@ -48,6 +48,7 @@
 #include "platform/com/ole_in_place.h"
 #include "platform/com/ole_view.h"
 #include "platform/com/persist.h"
+#include "platform/win/sync/home_thread.h"
 
 namespace vyn {
 
@@ -278,6 +279,7 @@ class VynCDRipper final : public DualObject<VynCDRipper,
   bool auto_size_ = false;
   int freeze_count_ = 0;
   const RgbaImage* icon_ = nullptr;
+  VYN_HOME_THREAD(home_thread_);
 };
 
 }  // namespace vyn

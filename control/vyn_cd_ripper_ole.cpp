@@ -10,6 +10,7 @@ namespace vyn {
 // --- IConnectionPointContainer ---
 
 HRESULT VynCDRipper::EnumConnectionPoints(IEnumConnectionPoints** out) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!out)
     return E_POINTER;
   *out = nullptr;
@@ -24,6 +25,7 @@ HRESULT VynCDRipper::EnumConnectionPoints(IEnumConnectionPoints** out) {
 }
 
 HRESULT VynCDRipper::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!point)
     return E_POINTER;
   *point = nullptr;
@@ -35,17 +37,20 @@ HRESULT VynCDRipper::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
 // --- IOleObject ---
 
 HRESULT VynCDRipper::SetClientSite(IOleClientSite* site) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   client_site_ = ComPtr<IOleClientSite>(site);
   return S_OK;
 }
 
 HRESULT VynCDRipper::GetClientSite(IOleClientSite** site) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!site)
     return E_POINTER;
   return client_site_.CopyTo(site);
 }
 
 HRESULT VynCDRipper::Close(DWORD) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   // The host is letting go: drop what ties the control to it.
   ole_advise_sink_ = nullptr;
   view_advise_sink_ = nullptr;
@@ -53,6 +58,7 @@ HRESULT VynCDRipper::Close(DWORD) {
 }
 
 HRESULT VynCDRipper::DoVerb(LONG verb, IOleClientSite*, HWND) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   switch (verb) {
     case OLEIVERB_PRIMARY:
     case OLEIVERB_SHOW:
@@ -66,6 +72,7 @@ HRESULT VynCDRipper::DoVerb(LONG verb, IOleClientSite*, HWND) {
 }
 
 HRESULT VynCDRipper::SetExtent(DWORD aspect, SIZEL* size) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (aspect != DVASPECT_CONTENT)
     return DV_E_DVASPECT;
   if (!size)
@@ -79,6 +86,7 @@ HRESULT VynCDRipper::SetExtent(DWORD aspect, SIZEL* size) {
 }
 
 HRESULT VynCDRipper::GetExtent(DWORD aspect, SIZEL* size) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!size)
     return E_POINTER;
   if (aspect != DVASPECT_CONTENT)
@@ -88,6 +96,7 @@ HRESULT VynCDRipper::GetExtent(DWORD aspect, SIZEL* size) {
 }
 
 HRESULT VynCDRipper::Advise(IAdviseSink* sink, DWORD* cookie) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!sink || !cookie)
     return E_POINTER;
   ole_advise_sink_ = ComPtr<IAdviseSink>(sink);
@@ -96,6 +105,7 @@ HRESULT VynCDRipper::Advise(IAdviseSink* sink, DWORD* cookie) {
 }
 
 HRESULT VynCDRipper::Unadvise(DWORD cookie) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (cookie != 1 || !ole_advise_sink_)
     return OLE_E_NOCONNECTION;
   ole_advise_sink_ = nullptr;
@@ -103,6 +113,7 @@ HRESULT VynCDRipper::Unadvise(DWORD cookie) {
 }
 
 HRESULT VynCDRipper::GetMiscStatus(DWORD, DWORD* status) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!status)
     return E_POINTER;
   *status = kControlMiscStatus;
@@ -112,6 +123,7 @@ HRESULT VynCDRipper::GetMiscStatus(DWORD, DWORD* status) {
 // --- IViewObject, IViewObject2, IViewObjectEx ---
 
 HRESULT VynCDRipper::Draw(DWORD aspect, LONG, void*, RGBASURFACE* surface, const RECTL* bounds) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (aspect != DVASPECT_CONTENT)
     return DV_E_DVASPECT;
   if (!surface || !bounds)
@@ -122,6 +134,7 @@ HRESULT VynCDRipper::Draw(DWORD aspect, LONG, void*, RGBASURFACE* surface, const
 }
 
 HRESULT VynCDRipper::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   view_advise_sink_ = ComPtr<IAdviseSink>(sink);
   view_advise_aspects_ = aspects;
   view_advise_flags_ = flags;
@@ -129,6 +142,7 @@ HRESULT VynCDRipper::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
 }
 
 HRESULT VynCDRipper::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (aspects)
     *aspects = view_advise_aspects_;
   if (flags)
@@ -139,10 +153,12 @@ HRESULT VynCDRipper::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink)
 }
 
 HRESULT VynCDRipper::GetExtent(DWORD aspect, LONG, void*, SIZEL* size) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   return GetExtent(aspect, size);
 }
 
 HRESULT VynCDRipper::GetViewStatus(DWORD* status) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!status)
     return E_POINTER;
   *status = 0;  // the icon has transparent parts
@@ -152,6 +168,7 @@ HRESULT VynCDRipper::GetViewStatus(DWORD* status) {
 // --- IOleControl ---
 
 HRESULT VynCDRipper::FreezeEvents(BOOL freeze) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   freeze_count_ += freeze ? 1 : (freeze_count_ > 0 ? -1 : 0);
   return S_OK;
 }
@@ -159,6 +176,7 @@ HRESULT VynCDRipper::FreezeEvents(BOOL freeze) {
 // --- In-place activation ---
 
 HRESULT VynCDRipper::GetWindow(HWND* window) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!window)
     return E_POINTER;
   *window = nullptr;
@@ -166,12 +184,14 @@ HRESULT VynCDRipper::GetWindow(HWND* window) {
 }
 
 HRESULT VynCDRipper::SetObjectRects(const RECT* position, const RECT*) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!position)
     return E_POINTER;
   return S_OK;
 }
 
 HRESULT VynCDRipper::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (result)
     *result = 0;
   return S_FALSE;
@@ -180,6 +200,7 @@ HRESULT VynCDRipper::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) {
 // --- IQuickActivate ---
 
 HRESULT VynCDRipper::QuickActivate(QACONTAINER* container, QACONTROL* control) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!container || !control)
     return E_POINTER;
   if (container->cbSize < sizeof(QACONTAINER) || control->cbSize < sizeof(QACONTROL))
@@ -198,6 +219,7 @@ HRESULT VynCDRipper::QuickActivate(QACONTAINER* container, QACONTROL* control) {
 // --- ISpecifyPropertyPages ---
 
 HRESULT VynCDRipper::GetPages(CAUUID* pages) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!pages)
     return E_POINTER;
   pages->cElems = 0;
@@ -208,6 +230,7 @@ HRESULT VynCDRipper::GetPages(CAUUID* pages) {
 // --- IProvideClassInfo2 ---
 
 HRESULT VynCDRipper::GetGUID(DWORD kind, GUID* guid) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!guid)
     return E_POINTER;
   *guid = GUID_NULL;

@@ -7,6 +7,7 @@
 namespace vyn {
 
 HRESULT VynCDRipper::GetClassID(CLSID* clsid) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!clsid)
     return E_POINTER;
   *clsid = CLSID_VynCDRipper;
@@ -23,18 +24,21 @@ Result<void> VynCDRipper::LoadFrom(IStream& stream) {
 }
 
 HRESULT VynCDRipper::Load(IStream* stream) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!stream)
     return E_POINTER;
   return LoadFrom(*stream).code();
 }
 
 HRESULT VynCDRipper::Save(IStream* stream, BOOL) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!stream)
     return E_POINTER;
   return SaveProperties(*stream, {jitter_correction_.load(), overwrite_prompt_.load()}).code();
 }
 
 HRESULT VynCDRipper::GetSizeMax(ULARGE_INTEGER* size) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!size)
     return E_POINTER;
   size->QuadPart = kPersistedSize;
@@ -42,12 +46,14 @@ HRESULT VynCDRipper::GetSizeMax(ULARGE_INTEGER* size) {
 }
 
 HRESULT VynCDRipper::InitNew(IStorage* storage) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!storage)
     return E_POINTER;
   return S_OK;  // a new control keeps its defaults
 }
 
 HRESULT VynCDRipper::Load(IStorage* storage) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!storage)
     return E_POINTER;
   ComPtr<IStream> stream;
@@ -59,6 +65,7 @@ HRESULT VynCDRipper::Load(IStorage* storage) {
 }
 
 HRESULT VynCDRipper::Save(IStorage* storage, BOOL) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
   if (!storage)
     return E_POINTER;
   ComPtr<IStream> stream;

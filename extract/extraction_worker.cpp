@@ -3,6 +3,7 @@
 #include <array>
 
 #include "automation/messages.h"
+#include "automation/module_lock.h"
 #include "extract/output_file_policy.h"
 #include "extract/sector_reader.h"
 #include "platform/text/code_page.h"
@@ -150,8 +151,7 @@ void ExtractionWorker::RaiseError(std::string_view ansi_text) {
 Result<Thread> StartExtractionRun(ExtractionContext& context,
                                   std::vector<ExtractionJob> jobs,
                                   ExtractionSeams seams) {
-  const ThreadStarter start = seams.start_thread;
-  return start([&context, jobs = std::move(jobs), seams = std::move(seams)] {
+  return StartModuleThread([&context, jobs = std::move(jobs), seams = std::move(seams)] {
     {
       ExtractionWorker worker(context, seams);
       worker.Run(jobs);

@@ -40,7 +40,6 @@ struct ExtractionSeams {
   WavSinkSeams sink;
   // The run's reader; null: a SectorReader on the drives' transports.
   std::function<std::unique_ptr<TrackReader>(const std::atomic<LONG>& correction)> make_reader;
-  ThreadStarter start_thread = &StartModuleThread;
 };
 
 class ExtractionWorker {

@@ -68,8 +68,8 @@ Result<void> WavFileSink::StartWriter(const WavSinkSeams& seams) {
   auto pipe = seams.create_pipe(kSinkPipeBytes);
   if (!pipe)
     return PipeFailure();
-  auto writer = WavWriterThread::Start(
-      std::move(pipe->read), file_, GrowingChunks{&riff_chunk_, &sub_chunk_}, seams.start_thread);
+  auto writer = WavWriterThread::Start(std::move(pipe->read), file_,
+                                       GrowingChunks{&riff_chunk_, &sub_chunk_});
   if (!writer)
     return PipeFailure();
   pipe_write_ = std::move(pipe->write);

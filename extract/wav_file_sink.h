@@ -37,7 +37,6 @@ namespace vyn {
 struct WavSinkSeams {
   FileLayer* files = &SystemFileLayer();
   Result<InProcessPipe> (*create_pipe)(std::size_t capacity) = &CreateInProcessPipe;
-  ThreadStarter start_thread = &StartModuleThread;
 };
 
 // The pipe's size: about six seconds of audio.

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "automation/module_lock.h"
 #include "extract/audio_units.h"
 
 namespace vyn {
 
 Result<WavWriterThread> WavWriterThread::Start(InProcessPipeReader source,
                                                RiffFile& file,
-                                               GrowingChunks chunks,
-                                               ThreadStarter start_thread) {
+                                               GrowingChunks chunks) {
   auto state = std::make_unique<State>();
   state->source = std::move(source);
   state->file = &file;
   state->chunks = chunks;
   State* raw = state.get();
-  auto thread = start_thread([raw] { Drain(*raw); });
+  auto thread = StartModuleThread([raw] { Drain(*raw); });
   if (!thread)
     return thread.error();
   WavWriterThread writer(std::move(state));

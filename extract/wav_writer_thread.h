@@ -16,10 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
-#include "automation/module_lock.h"
 #include "platform/com/result.h"
 #include "platform/riff/riff_file.h"
 #include "platform/win/sync/in_process_pipe.h"
@@ -32,9 +30,6 @@ enum class WriterOutcome {
   kDrained,      // every byte that entered the pipe is in the file
   kWriteFailed,  // the file refused a block
 };
-
-// Starts a thread; the default counts it in the module's lock count.
-using ThreadStarter = Result<Thread> (*)(std::function<void()> body);
 
 // The data the writer appends between two updates of the lengths. Each
 // update is two 4-byte writes into the header, never a flush to the disk.
@@ -49,11 +44,11 @@ struct GrowingChunks {
 class WavWriterThread {
  public:
   // Starts draining `source` into `file`, whose open chunks are `chunks`;
-  // all must stay put until Join.
+  // all must stay put until Join. The thread counts in the module's lock
+  // count.
   static Result<WavWriterThread> Start(InProcessPipeReader source,
                                        RiffFile& file,
-                                       GrowingChunks chunks,
-                                       ThreadStarter start_thread = &StartModuleThread);
+                                       GrowingChunks chunks);
 
   WavWriterThread(WavWriterThread&&) noexcept = default;
   WavWriterThread& operator=(WavWriterThread&&) = delete;

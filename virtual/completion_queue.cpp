@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #include "platform/win/sync/event.h"
 
 namespace vyn::virtual_drive {
 
-CompletionQueue::CompletionQueue(Executor executor)
-    : executor_(std::move(executor)), thread_([this] { Run(); }) {}
+// A drive cannot work without its completion thread, so failing to start
+// it fails the drive's construction, as a system thread's would.
+CompletionQueue::CompletionQueue(Executor executor) : executor_(std::move(executor)) {
+  auto thread = Thread::Start([this] { Run(); });
+  if (!thread)
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            thread.error().message);
+  thread_ = std::move(thread.value());
+}
 
 CompletionQueue::~CompletionQueue() {
   {
@@ -22,7 +30,7 @@ CompletionQueue::~CompletionQueue() {
     held_.clear();
   }
   changed_.notify_all();
-  thread_.join();
+  thread_.Join();
 }
 
 void CompletionQueue::Submit(SRB_ExecSCSICmd* request,

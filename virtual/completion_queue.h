@@ -16,11 +16,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "platform/scsi/aspi.h"
 #include "platform/win/sync/handle.h"
+#include "platform/win/sync/thread.h"
 
 namespace vyn::virtual_drive {
 
@@ -63,7 +63,7 @@ class CompletionQueue {
   std::vector<Pending> held_;      // guarded by mutex_
   const void* running_ = nullptr;  // guarded by mutex_
   bool stopping_ = false;          // guarded by mutex_
-  std::thread thread_;             // started last
+  Thread thread_;                  // started last
 };
 
 }  // namespace vyn::virtual_drive

@@ -13,6 +13,7 @@
 #include "platform/text/code_page.h"
 #include "platform/win/messaging/message_box.h"
 #include "platform/win/sync/clock.h"
+#include "platform/win/sync/thread.h"
 #include "tests/support/cddb_fixtures.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_message_box.h"
@@ -263,9 +264,8 @@ TEST_F(CddbExchangeTest, FailuresBeforeTheRequest) {
     EXPECT_EQ(result.error().message, MessageText(Message::kCddbCannotInitSockets));
   }
   {
-    CddbExchangeOptions options;
-    options.connect.start_thread = [](std::function<void()>) { return false; };
-    auto result = CddbQuery(TwoTrackDisc(), matches, options);
+    ScopedThreadStartFailure no_threads;
+    auto result = CddbQuery(TwoTrackDisc(), matches);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, MessageText(Message::kCddbInternalError));
   }

@@ -222,17 +222,17 @@ TEST_F(ControlTest, AThreadThatCannotStartFailsTheCallWithTheSystemCode) {
   ASSERT_EQ(VynVirtualConfigure("synthetic:a750"), 0);
   ControlOptions options;
   options.transport.library_name = VYN_VIRTUAL_LIBRARY;
-  options.extraction.start_thread = [](std::function<void()>) -> Result<Thread> {
-    return Error{HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY), "no thread"};
-  };
   ComPtr<IVynCDRipper> control;
   ASSERT_EQ(CreateVynCDRipper(nullptr, IVynCDRipper::kIid, control.ReceiveVoid(), options), S_OK);
   ComPtr<IDrive> drive;
   ComPtr<ITrack> track;
   ASSERT_EQ(control->GetDrive(1, drive.Receive()), S_OK);
   ASSERT_EQ(drive->GetTrack(1, track.Receive()), S_OK);
-  EXPECT_EQ(track->ExtractToWav(Bstr(u"/nonexistent/x").Get()),
-            HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
+  {
+    ScopedThreadStartFailure no_threads;
+    EXPECT_EQ(track->ExtractToWav(Bstr(u"/nonexistent/x").Get()),
+              HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
+  }
   EXPECT_FALSE(Internals(control).IsExtractionRunning());
   EXPECT_EQ(control->CancelExtraction(), S_FALSE);
 }

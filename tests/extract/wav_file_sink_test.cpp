@@ -4,10 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "automation/messages.h"
 #include "extract/audio_units.h"
 #include "platform/win/last_error.h"
+#include "platform/win/sync/thread.h"
 #include "tests/extract/faulty_file_layer.h"
 #include "tests/extract/synthetic_pcm.h"
 #include "tests/support/file_bytes.h"
@@ -201,11 +205,6 @@ Result<InProcessPipe> NoPipe(std::size_t) {
   return Error{E_FAIL, "no pipe"};
 }
 
-Result<Thread> NoThread(std::function<void()>) {
-  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  return Error{E_FAIL, "no thread"};
-}
-
 // Catches a sink that opens without its pipe or writer thread (the worker
 // would block once the pipe is full, and finishing would wait forever):
 // the set-up fails with the pipe text and the file is left well-formed.
@@ -213,16 +212,21 @@ TEST_F(WavFileSinkTest, NoPipeOrWriterFailsTheSetUp) {
   const struct {
     const char* name;
     WavSinkSeams seams;
+    bool no_threads;
     const char* system_text;
   } kCases[] = {
-      {"pipe", {.create_pipe = &NoPipe}, "There is not enough memory to carry out this command"},
-      {"thread",
-       {.start_thread = &NoThread},
+      {"pipe",
+       {.create_pipe = &NoPipe},
+       false,
        "There is not enough memory to carry out this command"},
+      {"thread", {}, true, "There is not enough memory to carry out this command"},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);
     FinishWithin(kDeadline, [&] {
+      std::optional<ScopedThreadStartFailure> no_threads;
+      if (test.no_threads)
+        no_threads.emplace();
       auto sink = WavFileSink::Open(WideOf(PathOf("p.wav")), test.seams);
       ASSERT_FALSE(sink.ok());
       EXPECT_EQ(sink.error().message, std::string("Internal error 1411: ") + test.system_text);

@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<DWORD> g_next_thread_id{0};
 thread_local DWORD t_thread_id = 0;
+std::atomic<int> g_start_failures{0};  // ScopedThreadStartFailure objects alive
 
 }  // namespace
 
@@ -40,6 +41,10 @@ class ThreadObject final : public WaitableObject {
 
   // Starts the thread; false (last error set) when it cannot be made.
   static bool Launch(const std::shared_ptr<ThreadObject>& self) {
+    if (g_start_failures.load(std::memory_order_acquire) > 0) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
     std::lock_guard lock(self->start_mutex_);
     if (self->count_)
       self->count_->Add();
@@ -173,6 +178,14 @@ void Thread::Join() {
 void Thread::Abandon() {
   handle_.Reset();
   object_.reset();
+}
+
+ScopedThreadStartFailure::ScopedThreadStartFailure() {
+  g_start_failures.fetch_add(1, std::memory_order_acq_rel);
+}
+
+ScopedThreadStartFailure::~ScopedThreadStartFailure() {
+  g_start_failures.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 }  // namespace vyn

@@ -1,7 +1,8 @@
-// Threads. A thread made here gets its message queue before its body runs
-// (so messages may be posted to it at once), loses the queue when the body
-// returns, and then signals its handle. Thread identifiers are small
-// numbers that are never reused within the process.
+// Threads: the one way this system starts a thread. A thread made here
+// gets its message queue before its body runs (so messages may be posted
+// to it at once), loses the queue when the body returns, and then signals
+// its handle. Thread identifiers are small numbers that are never reused
+// within the process.
 #pragma once
 
 #include <functional>
@@ -71,6 +72,17 @@ class Thread {
 
   std::shared_ptr<ThreadObject> object_;
   UniqueHandle handle_;
+};
+
+// Makes every start of a thread in the process fail while it lives, as
+// when the system has no room for another thread (for tests). Thread::Start
+// and CreateThread both fail with ERROR_NOT_ENOUGH_MEMORY.
+class ScopedThreadStartFailure {
+ public:
+  ScopedThreadStartFailure();
+  ~ScopedThreadStartFailure();
+  ScopedThreadStartFailure(const ScopedThreadStartFailure&) = delete;
+  ScopedThreadStartFailure& operator=(const ScopedThreadStartFailure&) = delete;
 };
 
 }  // namespace vyn

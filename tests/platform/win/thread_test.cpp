@@ -121,6 +121,31 @@ TEST_F(ThreadTest, CountedThreadHoldsItsUnitUntilItsBodyIsGone) {
   EXPECT_TRUE(PumpMessagesUntil([&] { return count.value() == 0; }, std::chrono::seconds(10)));
 }
 
+// Catches a failure hook that misses a way of starting threads, a failed
+// start that keeps a unit of the count or leaves the wrong last error, and
+// a hook that outlives its scope.
+TEST_F(ThreadTest, ScopedStartFailureFailsEveryStart) {
+  LockCount count;
+  bool ran = false;
+  {
+    ScopedThreadStartFailure no_threads;
+    auto plain = Thread::Start([&] { ran = true; });
+    ASSERT_FALSE(plain.ok());
+    EXPECT_EQ(plain.error().code, HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
+    auto counted = Thread::Start([&] { ran = true; }, count);
+    ASSERT_FALSE(counted.ok());
+    EXPECT_EQ(count.value(), 0);
+    SetLastError(0);
+    EXPECT_EQ(CreateThread(nullptr, 0, &CountFinished, nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  }
+  EXPECT_FALSE(ran);
+  auto after = Thread::Start([&] { ran = true; });
+  ASSERT_TRUE(after.ok());
+  after->Join();
+  EXPECT_TRUE(ran);
+}
+
 // Catches a thread that cannot be posted to until it happens to make its
 // queue: the quit request of a thread stopped right after it started
 // would be lost.
