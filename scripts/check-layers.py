@@ -4,7 +4,9 @@
 Each top folder may include (and link) only the folders beneath it. Every
 .h/.cpp under a folder, subfolders included, is scanned for `#include "x/..."`
 and for operating-system headers; every CMakeLists.txt under it for the
-project libraries it links. Each violation is printed as file:line; the exit
+project libraries it links. Every thread starts through platform/'s Thread,
+so no source file above platform/ makes or detaches a system thread of its
+own. Each violation is printed as file:line; the exit
 status is 1 when there is any.
 
     check-layers.py [source root]
@@ -44,6 +46,9 @@ SYSTEM_HEADER = re.compile(
     r"syslog|pwd|grp|link|ifaddrs|mqueue|aio|elf|signal|libgen|glob|fnmatch|utime|"
     r"wordexp|strings|syscall)\.h$")
 
+# A system thread made or let go of outside platform/.
+THREAD_START = re.compile(r"std::j?thread|\.detach\(\)|pthread_create|CreateThread")
+
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')
 ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 LINK_CALL = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
@@ -75,6 +80,9 @@ def check_includes(root, folder, problems):
                 if (angle and SYSTEM_HEADER.search(angle.group(1)) and
                         not rel.startswith(SYSTEM_HEADERS_ALLOWED)):
                     problems.append(f"{rel}:{number}: system header outside platform/: "
+                                    f"{line.strip()}")
+                if folder != "platform" and THREAD_START.search(line):
+                    problems.append(f"{rel}:{number}: thread started outside platform/: "
                                     f"{line.strip()}")
 
 
@@ -133,7 +141,8 @@ def main():
     if problems:
         print(f"{len(problems)} layer violation(s)", file=sys.stderr)
         return 1
-    print("Layers hold: every folder includes and links only the folders beneath it")
+    print("Layers hold: every folder includes and links only the folders beneath it, "
+          "and threads start in platform/ alone")
     return 0
 
 
