@@ -12,15 +12,80 @@ struct IDrivesCollection;
 struct ITracksCollection;
 struct ICDDBRecordsCollection;
 
-// An external encoder, implemented outside the control; its members come
-// with the encoder bridge.
+// The PCM format record an encoder is given (the control always passes
+// 44,100 Hz, 2 channels, 16 bits). Field layout as the type library's
+// WAVEFORMATEX record declares it.
+struct WAVEFORMATEX {
+  WORD wFormatTag;  // 1: PCM
+  WORD nChannels;
+  DWORD nSamplesPerSec;
+  DWORD nAvgBytesPerSec;
+  WORD nBlockAlign;
+  WORD wBitsPerSample;
+  WORD cbSize;  // extra format bytes after the record; 0 for PCM
+};
+inline constexpr WORD WAVE_FORMAT_PCM = 1;
+
+// An external audio encoder, implemented outside the control (our own are
+// in the encoder component). The control calls Open, SetInputFormatWFX,
+// Write and Close, and fills IAudioTag; the rest is for hosts that set the
+// output format and file policy before handing the encoder to the control.
 struct IVynAudioEncoder : IDispatch {
   using Base = IDispatch;
   static constexpr IID kIid = MakeGuid("D71C4E28-9A05-4F63-8E1D-40B62F97A5C8");
 
+  virtual HRESULT Open(BSTR szFilename) = 0;      // 1
+  virtual HRESULT OpenHandle(LONG hSource) = 0;   // 2
+  virtual HRESULT SetInputFormat(LONG nChannels,  // 3
+                                 LONG nSamplesPerSec,
+                                 LONG nBitsPerSample) = 0;
+  virtual HRESULT SetInputFormatWFX(WAVEFORMATEX* pWfx) = 0;     // 4
+  virtual HRESULT SetOutputFormatVBR(float fQuality) = 0;        // 5
+  virtual HRESULT SetOutputFormatABR(LONG nAvgBitrate) = 0;      // 6
+  virtual HRESULT SetOutputFormatCBR(LONG nBitrate) = 0;         // 7
+  virtual HRESULT Write(BYTE* data, LONG Count) = 0;             // 8
+  virtual HRESULT Close() = 0;                                   // 9
+  virtual HRESULT get_Filename(BSTR* name) = 0;                  // 10
+  virtual HRESULT put_Filename(BSTR name) = 0;                   // 10
+  virtual HRESULT get_AddExtension(VARIANT_BOOL* value) = 0;     // 11
+  virtual HRESULT put_AddExtension(VARIANT_BOOL value) = 0;      // 11
+  virtual HRESULT get_TagData(BSTR* text) = 0;                   // 12
+  virtual HRESULT put_TagData(BSTR text) = 0;                    // 12
+  virtual HRESULT get_OverwritePrompt(VARIANT_BOOL* value) = 0;  // 13
+  virtual HRESULT put_OverwritePrompt(VARIANT_BOOL value) = 0;   // 13
+
  protected:
   ~IVynAudioEncoder() = default;
 };
+
+// An encoder's tags: seven strings, each a property with a get and a put.
+struct IAudioTag : IDispatch {
+  using Base = IDispatch;
+  static constexpr IID kIid = MakeGuid("1A8E5C73-B46F-4D02-A9C7-F3E0D258B16A");
+
+  virtual HRESULT get_Title(BSTR* value) = 0;    // 1
+  virtual HRESULT put_Title(BSTR value) = 0;     // 1
+  virtual HRESULT get_Artist(BSTR* value) = 0;   // 2
+  virtual HRESULT put_Artist(BSTR value) = 0;    // 2
+  virtual HRESULT get_Album(BSTR* value) = 0;    // 3
+  virtual HRESULT put_Album(BSTR value) = 0;     // 3
+  virtual HRESULT get_Year(BSTR* value) = 0;     // 4
+  virtual HRESULT put_Year(BSTR value) = 0;      // 4
+  virtual HRESULT get_Genre(BSTR* value) = 0;    // 5
+  virtual HRESULT put_Genre(BSTR value) = 0;     // 5
+  virtual HRESULT get_TrackNo(BSTR* value) = 0;  // 6
+  virtual HRESULT put_TrackNo(BSTR value) = 0;   // 6
+  virtual HRESULT get_Comment(BSTR* value) = 0;  // 7
+  virtual HRESULT put_Comment(BSTR value) = 0;   // 7
+
+ protected:
+  ~IAudioTag() = default;
+};
+
+// An encoder's outgoing interface, a dispinterface: OnError(ErrorMessage).
+inline constexpr IID DIID__IVynAudioEncoderEvents =
+    MakeGuid("A04C7E19-3B62-4D8F-9E17-62F0B83D4C21");
+inline constexpr DISPID kDispidOnEncoderError = 1;
 
 // The control's default interface. Dispids in comments.
 struct IVynCDRipper : IDispatch {

@@ -83,12 +83,12 @@ constinit const tlb::Type kIVynAudioEncoder{u"IVynAudioEncoder",
                                             kEncoderMembers};
 
 constinit const tlb::Type kIVynAudioEncoderEvents{
-    u"_IVynAudioEncoderEvents", MakeGuid("A04C7E19-3B62-4D8F-9E17-62F0B83D4C21"),
+    u"_IVynAudioEncoderEvents", DIID__IVynAudioEncoderEvents,
     tlb::TypeKind::kDispatch,   0,
     u"Audio Encoder Events",    kEncoderEventMembers};
 
 constinit const tlb::Type kIAudioTag{u"IAudioTag",
-                                     MakeGuid("1A8E5C73-B46F-4D02-A9C7-F3E0D258B16A"),
+                                     IAudioTag::kIid,
                                      tlb::TypeKind::kInterface,
                                      kDualInterfaceFlags | tlb::kHidden,
                                      u"Basic tagging support.",

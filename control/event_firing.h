@@ -6,7 +6,7 @@
 // Home thread: the connection point's (the host's).
 #pragma once
 
-#include "control/connection_point.h"
+#include "automation/connection_point.h"
 
 namespace vyn {
 

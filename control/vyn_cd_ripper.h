@@ -30,7 +30,7 @@
 #include "automation/collection.h"
 #include "automation/dual_object.h"
 #include "automation/interfaces.h"
-#include "control/connection_point.h"
+#include "automation/connection_point.h"
 #include "control/drive_owner.h"
 #include "control/event_window.h"
 #include "control/icon.h"

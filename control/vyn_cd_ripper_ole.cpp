@@ -3,7 +3,7 @@
 #include "control/vyn_cd_ripper.h"
 
 #include "automation/class_ids.h"
-#include "control/connection_enumerators.h"
+#include "automation/connection_enumerators.h"
 
 namespace vyn {
 

@@ -10,12 +10,13 @@
 #include "platform/com/error_info.h"
 #include "tests/com_server/late_binding.h"
 #include "tests/platform/com/dispatch_stub.h"
+#include "tests/support/encoder_stub.h"
 #include "tests/platform/win/registry_test_env.h"
 
 namespace vyn::testing {
 namespace {
 
-class FakeEncoder final : public DispatchStub<FakeEncoder, IVynAudioEncoder> {};
+class FakeEncoder final : public EncoderStub<FakeEncoder> {};
 class NotAnEncoder final : public DispatchStub<NotAnEncoder, IDispatch> {};
 
 // Home thread: the test's.

@@ -20,6 +20,7 @@
 #include "platform/win/registry/registry_store.h"
 #include "tests/platform/com/dispatch_stub.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/encoder_stub.h"
 #include "tests/support/scripted_message_box.h"
 #include "tests/support/wait_until.h"
 #include "virtual/virtual_control.h"
@@ -78,7 +79,7 @@ class RecordingSink final : public DispatchStub<RecordingSink, IDispatch> {
   HRESULT answer_;
 };
 
-class FakeEncoder final : public DispatchStub<FakeEncoder, IVynAudioEncoder> {
+class FakeEncoder final : public EncoderStub<FakeEncoder> {
  protected:
   ~FakeEncoder() override = default;
 };

@@ -1,8 +1,8 @@
-#include "control/connection_point.h"
+#include "automation/connection_point.h"
 
 #include <algorithm>
 
-#include "control/connection_enumerators.h"
+#include "automation/connection_enumerators.h"
 
 namespace vyn {
 
