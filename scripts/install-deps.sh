@@ -10,7 +10,7 @@ packages=(
   python3
   # encoders: the codec libraries, and independent decoders and a tag reader for the tests
   libflac-dev libmp3lame-dev libopusenc-dev libopus-dev
-  flac mpg123 opus-tools libtag1-dev
+  flac lame mpg123 opus-tools libtag1-dev
   # the demo host and its real X server
   qt6-base-dev xvfb xauth x11-apps
   # vynrip's disc ids
