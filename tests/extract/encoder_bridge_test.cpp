@@ -29,13 +29,6 @@ using testing::ScriptedEncoder;
 using Fail = EncoderScript::Fail;
 using Entries = std::vector<std::string>;
 
-EncoderScript Script(Fail fail,
-                     int fail_write = 0,
-                     std::u16string error_object = {},
-                     std::u16string raise_on_error = {}) {
-  return {fail, fail_write, std::move(error_object), std::move(raise_on_error)};
-}
-
 constexpr char kWriteFailed[] = "Internal error #7655. Error writing to external encoder.";
 
 class EncoderBridgeTest : public ::testing::Test {
@@ -156,58 +149,58 @@ TEST_F(EncoderBridgeTest, EachFailurePointHasItsTextAndOrder) {
     Entries calls;
   } kCases[] = {
       {"Open, no error object",
-       Script(Fail::kOpen),
+       EncoderScript::Failing(Fail::kOpen),
        false,
        {Failed("Internal error #7653. External encoder was unable to start.")},
        {"Open"}},
       {"Open, with an error object",
-       Script(Fail::kOpen, 0, u"Cannot create \u00abx.flac\u00bb"),
+       EncoderScript::Failing(Fail::kOpen, 0, u"Cannot create \u00abx.flac\u00bb"),
        false,
        {Failed("Cannot create \xabx.flac\xbb")},
        {"Open"}},
       {"Open, an OnError does not explain it",
-       Script(Fail::kOpen, 0, u"", u"said by the event"),
+       EncoderScript::Failing(Fail::kOpen, 0, u"", u"said by the event"),
        false,
        {Failed("Internal error #7653. External encoder was unable to start.")},
        {"Open"}},
       {"Open, a stale error object is not its text",
-       Script(Fail::kOpen),
+       EncoderScript::Failing(Fail::kOpen),
        true,
        {Failed("Internal error #7653. External encoder was unable to start.")},
        {"Open"}},
       {"input format, no error object",
-       Script(Fail::kFormat),
+       EncoderScript::Failing(Fail::kFormat),
        false,
        {Failed("Internal error #7654. Cannot start encoding.")},
        {"Open", "SetInputFormatWFX"}},
       {"input format, with an error object",
-       Script(Fail::kFormat, 0, u"24 bits only"),
+       EncoderScript::Failing(Fail::kFormat, 0, u"24 bits only"),
        false,
        {Failed("24 bits only")},
        {"Open", "SetInputFormatWFX"}},
       {"Write, no OnError",
-       Script(Fail::kWrite, 1),
+       EncoderScript::Failing(Fail::kWrite, 1),
        false,
        {kStart, Progress(0), Failed(kWriteFailed), Progress(100), kEnd},
        {"Open", "SetInputFormatWFX", "Close"}},
       {"Write, with OnError",
-       Script(Fail::kWrite, 1, u"", u"disk full"),
+       EncoderScript::Failing(Fail::kWrite, 1, u"", u"disk full"),
        false,
        {kStart, Progress(0), Failed("disk full"), Progress(100), kEnd},
        {"Open", "SetInputFormatWFX", "Close"}},
       {"Write, an error object does not explain it",
-       Script(Fail::kWrite, 0, u"from the object"),
+       EncoderScript::Failing(Fail::kWrite, 0, u"from the object"),
        false,
        {kStart, Failed(kWriteFailed), Progress(100), kEnd},
        {"Open", "SetInputFormatWFX", "Close"}},
       {"Close, no error object",
-       Script(Fail::kClose),
+       EncoderScript::Failing(Fail::kClose),
        false,
        {kStart, Progress(0), Progress(33), Progress(66), Progress(100), kEnd,
         Failed("Internal error #7656. External encoder problem.")},
        {"Open", "SetInputFormatWFX", "Close"}},
       {"Close, with an error object",
-       Script(Fail::kClose, 0, u"cannot finish the stream"),
+       EncoderScript::Failing(Fail::kClose, 0, u"cannot finish the stream"),
        false,
        {kStart, Progress(0), Progress(33), Progress(66), Progress(100), kEnd,
         Failed("cannot finish the stream")},
@@ -304,7 +297,8 @@ TEST_F(EncoderBridgeTest, TheListenerIsSubscribedOncePerRunAndUnsubscribedAtItsE
 // without a subscription the fixed text stands.
 TEST_F(EncoderBridgeTest, WithoutASubscriptionAWriteFailureHasTheFixedText) {
   std::shared_ptr<Journal> journal;
-  context_.encoder = MakeEncoder(journal, Script(Fail::kWrite, 0, u"", u"heard by nobody"));
+  context_.encoder =
+      MakeEncoder(journal, EncoderScript::Failing(Fail::kWrite, 0, u"", u"heard by nobody"));
   context_.listener = nullptr;
   listener_ = EncoderEventSink::Create();
   Run({EncoderJob("t")});
