@@ -5,13 +5,18 @@
 // that interface (DualObject does this for every object class).
 //
 // GetIDsOfNames asks the targets in turn; the first that knows the member's
-// name answers, parameter names included. Invoke runs the first target's
+// name answers, parameter names included. A further target's member whose
+// dispid an earlier target also uses is unknown here (Invoke would reach
+// the earlier one): an encoder's tags share dispids with its own members,
+// so a host reaches them through the tag interface's own IDispatch. Invoke runs the first target's
 // member that answers the dispid for this kind of call (a property read
 // may come as DISPATCH_METHOD | DISPATCH_PROPERTYGET; a put names its value
 // DISPID_PROPERTYPUT), takes the arguments in reverse order, reads BYREF
 // arguments through, coerces each to its declared type and runs the member
-// on that target's pointer. The dispids of one object's targets never
-// overlap (the type library's tests hold it to that).
+// on that target's pointer. A by-reference parameter (bytes, a record)
+// takes the caller's pointer as it is, given with exactly its type. The
+// dispids of one object's targets never overlap (the type library's tests
+// hold it to that).
 // Errors: DISP_E_UNKNOWNINTERFACE (iid not IID_NULL), DISP_E_MEMBERNOTFOUND,
 // DISP_E_PARAMNOTOPTIONAL (a put without its value), DISP_E_NONAMEDARGS,
 // DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with

@@ -10,6 +10,11 @@
 // ExtractionContext (events, flags, the overwrite question, the end of the
 // run); the fields they read are atomic or name their guard.
 //
+// Encoder jobs: the control answers the encoders' event interface with its
+// EncoderEventSink, which a run subscribes to the encoder its jobs use and
+// which keeps the last error text the encoder raised (emptied as each run
+// is claimed).
+//
 // Extraction runs: a start call (a track's ExtractToWav/ExtractToEncoder,
 // RunQueue) claims `busy_` itself and hands the new worker its own copy of
 // the jobs, so two start calls can never both pass the check, and no run
@@ -28,10 +33,11 @@
 
 #include "automation/class_ids.h"
 #include "automation/collection.h"
+#include "automation/connection_point.h"
 #include "automation/dual_object.h"
 #include "automation/interfaces.h"
-#include "automation/connection_point.h"
 #include "control/drive_owner.h"
+#include "control/encoder_event_sink.h"
 #include "control/event_window.h"
 #include "control/icon.h"
 #include "control/persisted_properties.h"
@@ -74,21 +80,24 @@ HRESULT CreateVynCDRipper(IUnknown* outer,
                           void** out,
                           const ControlOptions& options = {});
 
-class VynCDRipper final : public DualObject<VynCDRipper,
-                                            IVynCDRipper,
-                                            ISupportErrorInfo,
-                                            IConnectionPointContainer,
-                                            IPersistStreamInit,
-                                            IPersistStorage,
-                                            IOleObject,
-                                            IViewObjectEx,
-                                            IOleControl,
-                                            IOleInPlaceObjectWindowless,
-                                            IOleInPlaceActiveObject,
-                                            IQuickActivate,
-                                            IDataObject,
-                                            ISpecifyPropertyPages,
-                                            IProvideClassInfo2>,
+class VynCDRipper;
+using VynCDRipperBase = DualObject<VynCDRipper,
+                                   IVynCDRipper,
+                                   ISupportErrorInfo,
+                                   IConnectionPointContainer,
+                                   IPersistStreamInit,
+                                   IPersistStorage,
+                                   IOleObject,
+                                   IViewObjectEx,
+                                   IOleControl,
+                                   IOleInPlaceObjectWindowless,
+                                   IOleInPlaceActiveObject,
+                                   IQuickActivate,
+                                   IDataObject,
+                                   ISpecifyPropertyPages,
+                                   IProvideClassInfo2>;
+
+class VynCDRipper final : public VynCDRipperBase,
                           public DriveOwner,
                           public ExtractionContext,
                           private EventWindowClient {
@@ -105,6 +114,7 @@ class VynCDRipper final : public DualObject<VynCDRipper,
     if (busy_.exchange(true))
       return false;
     cancel_requested_.store(false);
+    encoder_events_->ClearLastError();
     return true;
   }
   LONG jitter_correction() const { return jitter_correction_.load(); }
@@ -126,6 +136,15 @@ class VynCDRipper final : public DualObject<VynCDRipper,
     PostEvent(kMsgExtractionError, reinterpret_cast<WPARAM>(text.c_str()));
   }
   void ExtractionEnded() override { PostEvent(kMsgExtractionEnd, 0); }
+  ComPtr<IVynAudioEncoder> CurrentEncoder() override;
+  ComPtr<IUnknown> EncoderEventListener() override {
+    return ComPtr<IUnknown>(encoder_events_->AsUnknown());
+  }
+  std::u16string LastEncoderError() const override { return encoder_events_->last_error(); }
+
+  // Answers the encoder's event interface with the control's listener,
+  // every other interface as the object's table says.
+  HRESULT QueryInterface(REFIID iid, void** object) override;
 
   // --- DriveOwner (any thread), PostEvent also for the worker ---
   bool IsExtractionRunning() const override { return busy_.load(); }
@@ -260,6 +279,8 @@ class VynCDRipper final : public DualObject<VynCDRipper,
 
   mutable std::mutex encoder_mutex_;
   ComPtr<IVynAudioEncoder> encoder_;  // guarded by encoder_mutex_; the worker reads it
+  // Holds lastEncoderError under its own lock; made with the control.
+  const ComPtr<EncoderEventSink> encoder_events_;
 
   JobLists jobs_;
   std::mutex worker_mutex_;
