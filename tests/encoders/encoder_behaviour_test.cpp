@@ -115,7 +115,8 @@ TEST_P(EveryEncoder, TagsAndFormatsAreFixedOnceEncodingStarts) {
 }
 
 // Extension on (the default): added unless the name already ends in it,
-// whatever its case; off: the name exactly. Filename is the name opened.
+// whatever its case; off: the name exactly. Filename is the name opened;
+// a non-ASCII name is the same name on disk, in UTF-8.
 TEST_P(EveryEncoder, AddExtensionAndFilename) {
   const std::string ext = GetParam().extension;
   std::string upper = ext;
@@ -128,7 +129,8 @@ TEST_P(EveryEncoder, AddExtensionAndFilename) {
   const Case cases[] = {{true, Path("a"), Path("a") + ext},
                         {true, Path("b") + upper, Path("b") + upper},
                         {false, Path("c"), Path("c")},
-                        {true, Path("d.wav"), Path("d.wav") + ext}};
+                        {true, Path("d.wav"), Path("d.wav") + ext},
+                        {true, Path("Çà et là 夜"), Path("Çà et là 夜") + ext}};
   for (const Case& c : cases) {
     ComPtr<IVynAudioEncoder> encoder = Make();
     VARIANT_BOOL add = VARIANT_FALSE;
