@@ -19,14 +19,6 @@ namespace {
 class FakeEncoder final : public EncoderStub<FakeEncoder> {};
 class NotAnEncoder final : public DispatchStub<NotAnEncoder, IDispatch> {};
 
-// Arguments in declaration order, for InvokeByName.
-template <class... V>
-std::vector<Variant> Args(V&&... values) {
-  std::vector<Variant> args;
-  (args.push_back(std::move(values)), ...);
-  return args;
-}
-
 // Home thread: the test's.
 class FakeRipper final : public DualObject<FakeRipper, IVynCDRipper> {
  public:
