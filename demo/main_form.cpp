@@ -34,6 +34,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Tarnwell Control - Demo Sample"));
+  // The design's font, or the narrow sans-serif faces that take its place.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Microsoft Sans Serif"),
+                              QStringLiteral("Liberation Sans Narrow"),
+                              QStringLiteral("Liberation Sans"),
+                              QStringLiteral("DejaVu Sans Condensed")});
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);  // 8 points at 96 dpi
   setFont(font);
