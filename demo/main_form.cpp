@@ -35,11 +35,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Tarnwell Control - Demo Sample"));
   // The design's font, or the narrow sans-serif faces that take its place.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Microsoft Sans Serif"),
-                              QStringLiteral("Liberation Sans Narrow"),
-                              QStringLiteral("Liberation Sans"),
-                              QStringLiteral("DejaVu Sans Condensed")});
+  QFont::insertSubstitutions(
+      QStringLiteral("MS Sans Serif"),
+      {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+       QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);  // 8 points at 96 dpi
   setFont(font);

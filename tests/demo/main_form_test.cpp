@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 
 #include "demo/control_call.h"
 #include "demo/exception_reporter.h"
+#include "demo/qt_message_box.h"
 #include "tests/demo/form_fixture.h"
 #include "tests/support/cddb_fixtures.h"
 #include "tests/support/scripted_message_box.h"
@@ -67,6 +69,7 @@ class MainFormTest : public QObject {
   void cddbFormatWithoutRecordsSaysSoAndUsesTrackNames();
   void failedCallsAreReportedAndTheFormGoesOn();
   void aBatchEndingInAnErrorShowsTheControlsText();
+  void questionsAppearAsQtDialogs();
   void selectAllEjectAndQuit();
   void anUnregisteredControlIsReported();
 
@@ -424,6 +427,43 @@ void MainFormTest::aBatchEndingInAnErrorShowsTheControlsText() {
   QCOMPARE(no->asked()[1].type & MB_ICONMASK, MB_ICONERROR);
   QCOMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 0);
   QVERIFY(!std::filesystem::exists(directory_ + "/Track 2.wav"));
+}
+
+// The platform's boxes as Qt dialogs on the GUI thread: the notice, and
+// the control's overwrite question, answered Yes by a user, which replaces
+// the file while the queue goes on being pumped under the dialog.
+void MainFormTest::questionsAppearAsQtDialogs() {
+  ScopedMessageBoxProvider qt_boxes(std::make_shared<demo::QtMessageBoxProvider>());
+  const DiscImage disc = WriteDisc(directory_, {75, 75});
+  auto form = OpenForm(disc.cue);
+  QVERIFY(form);
+  Component<QLineEdit>(*form, "edDestPath")->setText(Q(directory_));
+  QVERIFY(PickRow(*Component<QComboBox>(*form, "cbDevices"), 0));
+  folder_->Write("Track 1.wav", std::string_view("not audio"));
+
+  // A user who reads each dialog and presses its default button.
+  QStringList seen;
+  QTimer user;
+  connect(&user, &QTimer::timeout, [&seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || !box->defaultButton())
+      return;
+    seen << box->windowTitle() + ": " + box->text();
+    box->defaultButton()->click();
+  });
+  user.start(10);
+  QTest::mouseClick(Component<QCheckBox>(*form, "cbCDDB"), Qt::LeftButton);
+  CheckRows(*form, {0});
+  Click(*form, "BitBtn3");
+  std::string why;
+  QVERIFY2(WaitForWav(directory_ + "/Track 1.wav", disc.Track(1), &why), why.c_str());
+  QCOMPARE(seen.size(), 2);
+  QCOMPARE(
+      seen[0],
+      QStringLiteral("TarnwellDemo: we can't use cddb data unless we load them from internet :-)"));
+  QVERIFY2(seen[1].endsWith(QStringLiteral("File already exists. Do you wish to overwrite it?")),
+           qPrintable(seen[1]));
+  QTRY_COMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 1);
 }
 
 // Check marks for every row, Eject sent to the drive without touching the

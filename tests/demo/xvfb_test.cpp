@@ -50,10 +50,10 @@ void XvfbTest::showsTheFormInARealXServer() {
   QFile::remove(png);
   QProcess probe;
   probe.setProcessEnvironment(environment);
-  probe.start(xvfb_run, {QStringLiteral("-a"), QStringLiteral("-s"),
-                         QStringLiteral("-screen 0 1024x768x24"), QStringLiteral(VYN_WINDOW_PROBE),
-                         QStringLiteral(VYN_DEMO_PROGRAM),
-                         QStringLiteral("Tarnwell Control - Demo Sample"), png});
+  probe.start(xvfb_run,
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+               QStringLiteral(VYN_WINDOW_PROBE), QStringLiteral(VYN_DEMO_PROGRAM),
+               QStringLiteral("Tarnwell Control - Demo Sample"), png});
   QVERIFY2(probe.waitForStarted(30000), "xvfb-run does not start");
   QVERIFY2(probe.waitForFinished(120000), "the program in Xvfb did not finish");
   const QString out = QString::fromLocal8Bit(probe.readAllStandardOutput());
