@@ -385,7 +385,7 @@ void MainFormTest::failedCallsAreReportedAndTheFormGoesOn() {
   QCOMPARE(boxes_->asked()[0].type & MB_ICONMASK, MB_ICONERROR);
 
   // Slow reads keep the batch running while the second click comes.
-  VynVirtualSetCompletionDelay(40);
+  VynVirtualSetCompletionDelay(100);
   CheckRows(*form, {0, 1});
   Click(*form, "BitBtn3");
   auto* track = Component<QProgressBar>(*form, "ProgressBar1");
