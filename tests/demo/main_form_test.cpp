@@ -52,6 +52,19 @@ long LastReadSpeed() {
   return VynVirtualGetLastSpeed(0, &read, &write) == 1 ? static_cast<long>(read) : -1;
 }
 
+QtMessageHandler qt_test_handler = nullptr;
+
+// The offscreen platform cannot raise a drop-down list, grab the keyboard
+// for it or pass a dialog's size hints on, and says so every time; nothing
+// else is dropped.
+void QuietAboutPopups(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support raise()") ||
+      text == QLatin1String("This plugin does not support grabbing the keyboard") ||
+      text == QLatin1String("This plugin does not support propagateSizeHints()"))
+    return;
+  qt_test_handler(type, context, text);
+}
+
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -83,6 +96,7 @@ class MainFormTest : public QObject {
 };
 
 void MainFormTest::initTestCase() {
+  qt_test_handler = qInstallMessageHandler(QuietAboutPopups);
   const std::string store = registry_folder_.path().string() + "/classes.reg";
   environment_.Set("VYN_REGISTRY", store).Set("http_proxy", "");
   const std::string failure = RegisterControlInto(store);
