@@ -5,7 +5,6 @@
 #include <QTest>
 #include <chrono>
 
-#include "demo/control_call.h"
 #include "platform/com/class_factory.h"
 #include "platform/win/module.h"
 #include "tests/support/file_bytes.h"
@@ -101,12 +100,9 @@ bool WaitUntilRunEnded(QWidget& form) {
     return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    (void)host->control().ClearQueue();
-    demo::ForgetControlError();
-    const HRESULT hr = host->control().RunQueue();
-    if (FAILED(hr) && demo::TakeControlErrorText(hr) == "Extraction queue is empty.")
+    if (host->control().CancelExtraction() == S_FALSE)
       return true;
-    QTest::qWait(10);
+    QTest::qWait(5);
   }
   return false;
 }

@@ -53,9 +53,10 @@ QStringList Column(QWidget& form, int column);
 
 // Waits until the control's run is over, within the deadline. The last
 // OnExtractionEnd comes before the worker has finished its file and let the
-// run go, so a test that starts another batch waits for this first. Asks
-// the control with an empty queue, which only an idle control calls empty;
-// the form empties the queue before each batch anyway.
+// run go, so a test that starts another batch waits for this first. Call it
+// once the batch's last file is complete: it asks the control to cancel,
+// which only a running control takes as a request (to stop a run that has
+// nothing left to do).
 bool WaitUntilRunEnded(QWidget& form);
 
 // True once `path` holds a well-formed WAV file whose audio is `expected`,

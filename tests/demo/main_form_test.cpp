@@ -108,13 +108,11 @@ void MainFormTest::init() {
   directory_ = folder_->path().string();
   boxes_ = std::make_shared<ScriptedMessageBox>(IDOK);
   provider_ = std::make_unique<ScopedMessageBoxProvider>(boxes_);
-  VynVirtualSetCompletionDelay(0);
 }
 
 void MainFormTest::cleanup() {
   provider_.reset();
   boxes_.reset();
-  VynVirtualSetCompletionDelay(0);
   folder_.reset();
 }
 
@@ -378,15 +376,33 @@ void MainFormTest::cddbFormatWithoutRecordsSaysSoAndUsesTrackNames() {
   QVERIFY2(WaitForWav(directory_ + "/Track 2.wav", disc.Track(2), &why), why.c_str());
 }
 
-// A failing call stops its handler with the control's text in a box and
-// the form goes on: the first empty click, a click while a batch runs, a
-// lookup with no server.
-void MainFormTest::failedCallsAreReportedAndTheFormGoesOn() {
-  std::string dead_server;
-  {
-    TestCddbServer gone(FixtureResponder(kThreeMatches));
-    dead_server = gone.address();
+// A user who, while the overwrite question is open, clicks "Extract
+// Track(s)" once more and then answers Yes; records every box.
+// Home thread: the GUI thread, where the control asks its questions.
+class ClickWhileAsked final : public MessageBoxProvider {
+ public:
+  explicit ClickWhileAsked(QWidget& form) : form_(form) {}
+  int Show(const MessageBoxRequest& request) override {
+    texts.push_back(request.text);
+    if ((request.type & MB_TYPEMASK) != MB_YESNO)
+      return IDOK;
+    if (!clicked_) {
+      clicked_ = true;
+      Click(form_, "BitBtn3");
+    }
+    return IDYES;
   }
+  std::vector<std::u16string> texts;
+
+ private:
+  QWidget& form_;
+  bool clicked_ = false;
+};
+
+// A failing call stops its handler with the control's text in a box and
+// the form goes on: the first empty click, a click while a batch runs
+// (whose tracks do not run later either), a lookup with no server.
+void MainFormTest::failedCallsAreReportedAndTheFormGoesOn() {
   const DiscImage disc = WriteDisc(directory_, {150, 150, 75});
   auto form = OpenForm(disc.cue);
   QVERIFY(form);
@@ -398,27 +414,41 @@ void MainFormTest::failedCallsAreReportedAndTheFormGoesOn() {
   QCOMPARE(boxes_->asked()[0].caption, std::u16string(demo::kProgramCaption));
   QCOMPARE(boxes_->asked()[0].type & MB_ICONMASK, MB_ICONERROR);
 
-  // Slow reads keep the batch running while the second click comes.
-  VynVirtualSetCompletionDelay(100);
-  CheckRows(*form, {0, 1});
-  Click(*form, "BitBtn3");
-  auto* track = Component<QProgressBar>(*form, "ProgressBar1");
-  QTRY_VERIFY_WITH_TIMEOUT(track->value() > 0, 30000);
-  Click(*form, "BitBtn3");
-  QCOMPARE(boxes_->asked().size(), std::size_t{2});
-  QVERIFY(boxes_->asked()[1].text == u"Extraction is already in progress.");
-  VynVirtualSetCompletionDelay(0);
-  std::string why;
-  QVERIFY2(WaitForWav(directory_ + "/Track 1.wav", disc.Track(1), &why), why.c_str());
-  QVERIFY2(WaitForWav(directory_ + "/Track 2.wav", disc.Track(2), &why), why.c_str());
-  QTRY_COMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 2);
-
+  // The batch waits on the overwrite question while the second click comes.
+  folder_->Write("Track 1.wav", std::string_view("not audio"));
+  auto user = std::make_shared<ClickWhileAsked>(*form);
   {
-    ScopedEnvironment cddb("VYN_CDDB_SERVER", dead_server);
+    ScopedMessageBoxProvider asking(user);
+    CheckRows(*form, {0, 1});
+    Click(*form, "BitBtn3");
+    std::string why;
+    QVERIFY2(WaitForWav(directory_ + "/Track 1.wav", disc.Track(1), &why), why.c_str());
+    QVERIFY2(WaitForWav(directory_ + "/Track 2.wav", disc.Track(2), &why), why.c_str());
+    QTRY_COMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 2);
+    QVERIFY(WaitUntilRunEnded(*form));
+  }
+  QCOMPARE(user->texts.size(), std::size_t{2});
+  QVERIFY(user->texts[1] == u"Extraction is already in progress.");
+
+  // The tracks of the refused click are not run by the next one.
+  std::filesystem::remove(directory_ + "/Track 1.wav");
+  std::filesystem::remove(directory_ + "/Track 2.wav");
+  Click(*form, "BitBtn5");
+  CheckRows(*form, {2});
+  Click(*form, "BitBtn3");
+  std::string why;
+  QVERIFY2(WaitForWav(directory_ + "/Track 3.wav", disc.Track(3), &why), why.c_str());
+  QVERIFY(WaitUntilRunEnded(*form));
+  QVERIFY(!std::filesystem::exists(directory_ + "/Track 1.wav"));
+  QVERIFY(!std::filesystem::exists(directory_ + "/Track 2.wav"));
+
+  // Port 1 on the loopback address refuses every connection.
+  {
+    ScopedEnvironment cddb("VYN_CDDB_SERVER", "127.0.0.1:1");
     Click(*form, "BitBtn1");
   }
-  QCOMPARE(boxes_->asked().size(), std::size_t{3});
-  QVERIFY(!boxes_->asked()[2].text.empty());
+  QCOMPARE(boxes_->asked().size(), std::size_t{2});
+  QVERIFY(!boxes_->asked()[1].text.empty());
   QCOMPARE(Column(*form, 0), QStringList({"Track 1", "Track 2", "Track 3"}));
 }
 
