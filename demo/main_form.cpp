@@ -170,7 +170,8 @@ void TMainForm::FitOuterSize() {
   if (!placed_ && screen()) {
     placed_ = true;
     const QRect area = screen()->availableGeometry();
-    move(area.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    move(area.x() + (area.width() - kOuterSize.width()) / 2,
+         area.y() + (area.height() - kOuterSize.height()) / 2);
   }
 }
 

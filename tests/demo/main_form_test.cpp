@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +125,10 @@ void MainFormTest::startsWithDrivesListedAndTheListEmpty() {
   QVERIFY(form);
   QCOMPARE(form->windowTitle(), QStringLiteral("Tarnwell Control - Demo Sample"));
   QCOMPARE(form->frameGeometry().size(), TMainForm::kOuterSize);
+  const QRect screen = form->screen()->availableGeometry();
+  QCOMPARE(form->frameGeometry().topLeft(),
+           screen.topLeft() + QPoint((screen.width() - TMainForm::kOuterSize.width()) / 2,
+                                     (screen.height() - TMainForm::kOuterSize.height()) / 2));
 
   const struct {
     const char* name;

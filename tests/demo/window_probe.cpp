@@ -1,6 +1,6 @@
 // Runs inside an X server (under xvfb-run): starts the demo program, finds
-// its window by title with xwininfo, prints the window's size as
-// "window WxH", saves a screenshot of it as a PNG, and ends the program.
+// its window by title with xwininfo, prints where it is as
+// "window WxH at X,Y on a screen of WxH", saves a screenshot of it as a PNG, and ends the program.
 // Exit status 0 when the window was found and saved.
 //
 //   window_probe PROGRAM TITLE PNG
@@ -19,7 +19,7 @@ namespace {
 
 struct FoundWindow {
   WId id = 0;
-  QSize size;
+  QRect place;
 };
 
 // The window called `title`, as xwininfo reports it; id 0 when there is none.
@@ -32,10 +32,13 @@ FoundWindow FindWindow(const QString& title) {
   const auto id = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-fA-F]+)")).match(text);
   const auto width = QRegularExpression(QStringLiteral("Width: (\\d+)")).match(text);
   const auto height = QRegularExpression(QStringLiteral("Height: (\\d+)")).match(text);
-  if (!id.hasMatch() || !width.hasMatch() || !height.hasMatch())
+  const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X: +(-?\\d+)")).match(text);
+  const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y: +(-?\\d+)")).match(text);
+  if (!id.hasMatch() || !width.hasMatch() || !height.hasMatch() || !x.hasMatch() || !y.hasMatch())
     return {};
   return {static_cast<WId>(id.captured(1).toULongLong(nullptr, 16)),
-          QSize(width.captured(1).toInt(), height.captured(1).toInt())};
+          QRect(x.captured(1).toInt(), y.captured(1).toInt(), width.captured(1).toInt(),
+                height.captured(1).toInt())};
 }
 
 // A drawn form has many colours; a window not yet painted has one.
@@ -89,8 +92,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: cannot write %s\n", qPrintable(arguments[3]));
     status = 1;
   }
-  if (window.id)
-    std::printf("window %dx%d\n", window.size.width(), window.size.height());
+  if (window.id) {
+    std::printf("window %dx%d at %d,%d on a screen of %dx%d\n", window.place.width(),
+                window.place.height(), window.place.x(), window.place.y(),
+                application.primaryScreen()->size().width(),
+                application.primaryScreen()->size().height());
+  }
   std::fflush(stdout);
   demo.terminate();
   if (!demo.waitForFinished(10000)) {

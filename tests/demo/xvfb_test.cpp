@@ -62,8 +62,13 @@ void XvfbTest::showsTheFormInARealXServer() {
            qPrintable(out + err));
 
   const QSize outer = demo::TMainForm::kOuterSize;
-  const QString size = QStringLiteral("window %1x%2").arg(outer.width()).arg(outer.height());
-  QVERIFY2(out.contains(size), qPrintable(out + err));
+  // Centred on the 1024x768 screen, as nothing but the program places it.
+  const QString place = QStringLiteral("window %1x%2 at %3,%4 on a screen of 1024x768")
+                            .arg(outer.width())
+                            .arg(outer.height())
+                            .arg((1024 - outer.width()) / 2)
+                            .arg((768 - outer.height()) / 2);
+  QVERIFY2(out.contains(place), qPrintable(out + err));
   QImage shot(png);
   QVERIFY2(!shot.isNull(), qPrintable(png));
   QCOMPARE(shot.size(), outer);
