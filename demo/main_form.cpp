@@ -46,7 +46,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   CDR = new RipperHost(this);
   CreateComponents();
   ConnectHandlers();
-  FormCreate();
+  // A failure here is reported like any handler's; the form still opens.
+  Reported([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() = default;

@@ -31,7 +31,7 @@ class TMainForm : public QWidget {
 
  public:
   // Creates the control and runs FormCreate; throws ControlError when the
-  // control cannot be created.
+  // control cannot be created (a failing FormCreate is only reported).
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
 
