@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include <gtest/gtest.h>  // its stderr capture only
+
 #include "demo/control_call.h"
 #include "demo/exception_reporter.h"
 #include "demo/qt_message_box.h"
@@ -414,7 +416,10 @@ void MainFormTest::failedCallsAreReportedAndTheFormGoesOn() {
   Component<QLineEdit>(*form, "edDestPath")->setText(Q(directory_));
   QVERIFY(PickRow(*Component<QComboBox>(*form, "cbDevices"), 0));
 
+  ::testing::internal::CaptureStderr();
   Click(*form, "BitBtn3");
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  QCOMPARE(logged, std::string("TarnwellDemo: Extraction queue is empty.\n"));
   QVERIFY(TextsOf(*boxes_) == std::vector<std::u16string>{u"Extraction queue is empty."});
   QCOMPARE(boxes_->asked()[0].caption, std::u16string(demo::kProgramCaption));
   QCOMPARE(boxes_->asked()[0].type & MB_ICONMASK, MB_ICONERROR);
