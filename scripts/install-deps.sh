@@ -12,7 +12,7 @@ packages=(
   libflac-dev libmp3lame-dev libopusenc-dev libopus-dev
   flac lame mpg123 opus-tools libtag1-dev
   # the demo host and its real X server
-  qt6-base-dev xvfb xauth x11-apps
+  qt6-base-dev xvfb xauth x11-apps x11-utils
   # vynrip's disc ids
   libdiscid-dev
 )

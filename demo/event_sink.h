@@ -1,0 +1,55 @@
+// The form's subscriber to the control's events: an IDispatch that answers
+// _IVynCDRipperEvents and hands the events the form handles to its
+// listener. OnExtractionStart, OnJitterDetected and OnDiskChanged are
+// accepted and ignored.
+//
+// Home thread: the GUI thread, where the control raises its events. The
+// listener is not owned; Detach() cuts the sink off before the listener
+// goes, since the control may hold the sink a little longer.
+#pragma once
+
+#include <QString>
+
+#include "automation/interfaces.h"
+#include "platform/com/com_object.h"
+
+namespace vyn::demo {
+
+class RipperEventListener {
+ public:
+  virtual void OnProgress(int percent_done) = 0;
+  virtual void OnExtractionEnd() = 0;
+  virtual void OnExtractionError(const QString& message) = 0;
+
+ protected:
+  ~RipperEventListener() = default;
+};
+
+class EventSink final : public ComObject<EventSink, IDispatch> {
+ public:
+  HRESULT GetTypeInfoCount(UINT* count) override;
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override;
+  HRESULT Invoke(DISPID member,
+                 REFIID iid,
+                 LCID locale,
+                 WORD flags,
+                 DISPPARAMS* params,
+                 VARIANT* result,
+                 EXCEPINFO* exception,
+                 UINT* argument_error) override;
+
+  void* QueryExtraInterface(REFIID iid);
+  void Detach() { listener_ = nullptr; }
+
+ protected:
+  ~EventSink() override = default;
+
+ private:
+  friend class ComObject<EventSink, IDispatch>;
+  explicit EventSink(RipperEventListener* listener) : listener_(listener) {}
+
+  RipperEventListener* listener_;
+};
+
+}  // namespace vyn::demo
