@@ -91,7 +91,23 @@ HRESULT CoerceInterface(const VARIANT& source, const tlb::Param& param, VARIANT*
   return hr;
 }
 
+// A by-reference argument (a block of bytes, a record) is taken as the
+// caller's pointer, without conversion: it must be of exactly that type,
+// given directly or through a VARIANT reference.
+HRESULT CoerceReference(const VARIANT& source, const tlb::Param& param, VARIANT* out) {
+  const VARIANT* given = &source;
+  if (given->vt == (VT_VARIANT | VT_BYREF) && given->pvarVal)
+    given = given->pvarVal;
+  if (given->vt != param.type)
+    return DISP_E_TYPEMISMATCH;
+  out->vt = param.type;
+  out->byref = given->byref;
+  return S_OK;
+}
+
 HRESULT Coerce(const VARIANT& source, const tlb::Param& param, VARIANT* out) {
+  if (param.type & VT_BYREF)
+    return CoerceReference(source, param, out);
   if (param.iid != GUID_NULL && (param.type == VT_DISPATCH || param.type == VT_UNKNOWN))
     return CoerceInterface(source, param, out);
   HRESULT hr = VariantChangeType(out, &source, 0, param.type);

@@ -10,8 +10,10 @@
 // may come as DISPATCH_METHOD | DISPATCH_PROPERTYGET; a put names its value
 // DISPID_PROPERTYPUT), takes the arguments in reverse order, reads BYREF
 // arguments through, coerces each to its declared type and runs the member
-// on that target's pointer. The dispids of one object's targets never
-// overlap (the type library's tests hold it to that).
+// on that target's pointer. A by-reference parameter (bytes, a record)
+// takes the caller's pointer as it is, given with exactly its type. The
+// dispids of one object's targets never overlap (the type library's tests
+// hold it to that).
 // Errors: DISP_E_UNKNOWNINTERFACE (iid not IID_NULL), DISP_E_MEMBERNOTFOUND,
 // DISP_E_PARAMNOTOPTIONAL (a put without its value), DISP_E_NONAMEDARGS,
 // DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with

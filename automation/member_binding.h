@@ -9,6 +9,9 @@
 // IUnknown). An [in] interface argument arrives as the pointer the
 // dispatcher obtained by querying for the parameter's IID; an [out, retval]
 // is handed to the caller's result variant, which then owns it.
+// By reference, [in] only: BYTE* ↔ VT_UI1 | VT_BYREF (the first byte of a
+// block the caller owns) and a pointer to a record ↔ the record type |
+// VT_BYREF (the caller's record, declared with its type name).
 #pragma once
 
 #include <array>
@@ -26,9 +29,19 @@ template <class T>
 constexpr bool kIsInterfacePointer =
     std::is_pointer_v<T>&& std::is_base_of_v<IUnknown, std::remove_pointer_t<T>>;
 
+// A record passed by reference: a pointer to a plain struct.
+template <class T>
+constexpr bool kIsRecordPointer =
+    std::is_pointer_v<T>&& std::is_class_v<std::remove_pointer_t<T>> && !kIsInterfacePointer<T>;
+
+// [in] arguments passed by reference: a block of bytes or a record.
+template <class T>
+constexpr bool kIsByReference = std::is_same_v<T, BYTE*> || kIsRecordPointer<T>;
+
 // True for the one output a member may have: a pointer to a value type.
 template <class T>
-constexpr bool kIsOut = std::is_pointer_v<T> && !std::is_same_v<T, BSTR> && !kIsInterfacePointer<T>;
+constexpr bool kIsOut = std::is_pointer_v<T> && !std::is_same_v<T, BSTR> &&
+                        !kIsInterfacePointer<T> && !kIsByReference<T>;
 
 template <class T>
 consteval VARTYPE TypeOf() {
@@ -46,6 +59,10 @@ consteval VARTYPE TypeOf() {
     return VT_UNKNOWN;
   else if constexpr (kIsInterfacePointer<T>)
     return VT_DISPATCH;
+  else if constexpr (std::is_same_v<T, BYTE*>)
+    return static_cast<VARTYPE>(VT_UI1 | VT_BYREF);
+  else if constexpr (kIsRecordPointer<T>)
+    return static_cast<VARTYPE>(tlb::kRecordType | VT_BYREF);
   else
     static_assert(!sizeof(T), "no automation type for this parameter");
 }
@@ -62,6 +79,10 @@ T ReadArgument(const VARIANT& value) {
     return value.fltVal;
   else if constexpr (std::is_same_v<T, double>)
     return value.dblVal;
+  else if constexpr (std::is_same_v<T, BYTE*>)
+    return value.pbVal;
+  else if constexpr (kIsRecordPointer<T>)
+    return static_cast<T>(value.byref);
   else
     return static_cast<T>(value.punkVal);  // queried for T's IID by the dispatcher
 }
@@ -118,6 +139,8 @@ struct Binder<I, kMember> {
         throw "only the last parameter may be [out, retval], and it must be";
       if (types[i] == VT_DISPATCH && params[i].iid == GUID_NULL)
         throw "an interface parameter needs its IID";
+      if (types[i] == (tlb::kRecordType | VT_BYREF) && params[i].type_name.empty())
+        throw "a record parameter needs its type's name";
     }
   }
 

@@ -48,6 +48,7 @@ HRESULT CreateVynCDRipper(IUnknown* outer, REFIID iid, void** out, const Control
 
 VynCDRipper::VynCDRipper(const ControlOptions& options)
     : options_(options),
+      encoder_events_(EncoderEventSink::Create()),
       events_(ConnectionPoint::Create(DIID__IVynCDRipperEvents,
                                       static_cast<IConnectionPointContainer*>(this))),
       event_window_(static_cast<EventWindowClient*>(this)) {}
@@ -55,7 +56,7 @@ VynCDRipper::VynCDRipper(const ControlOptions& options)
 HRESULT VynCDRipper::Startup() {
   VYN_CHECK_HOME_THREAD(home_thread_);
   drives_ = DrivesCollection::Create();
-  if (!drives_ || !events_)
+  if (!drives_ || !events_ || !encoder_events_)
     return E_OUTOFMEMORY;
 
   transport_ = std::make_unique<ScsiTransport>(options_.transport);
@@ -214,6 +215,17 @@ HRESULT VynCDRipper::StartRun(std::vector<ExtractionJob> jobs) {
   }
   worker_ = std::move(thread.value());
   return S_OK;
+}
+
+HRESULT VynCDRipper::QueryInterface(REFIID iid, void** object) {
+  if (iid == DIID__IVynAudioEncoderEvents && encoder_events_)
+    return encoder_events_->QueryInterface(iid, object);
+  return VynCDRipperBase::QueryInterface(iid, object);
+}
+
+ComPtr<IVynAudioEncoder> VynCDRipper::CurrentEncoder() {
+  std::lock_guard lock(encoder_mutex_);
+  return encoder_;
 }
 
 bool VynCDRipper::HasEncoder() const {

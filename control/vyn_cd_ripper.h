@@ -28,10 +28,11 @@
 
 #include "automation/class_ids.h"
 #include "automation/collection.h"
+#include "automation/connection_point.h"
 #include "automation/dual_object.h"
 #include "automation/interfaces.h"
-#include "automation/connection_point.h"
 #include "control/drive_owner.h"
+#include "control/encoder_event_sink.h"
 #include "control/event_window.h"
 #include "control/icon.h"
 #include "control/persisted_properties.h"
@@ -74,21 +75,24 @@ HRESULT CreateVynCDRipper(IUnknown* outer,
                           void** out,
                           const ControlOptions& options = {});
 
-class VynCDRipper final : public DualObject<VynCDRipper,
-                                            IVynCDRipper,
-                                            ISupportErrorInfo,
-                                            IConnectionPointContainer,
-                                            IPersistStreamInit,
-                                            IPersistStorage,
-                                            IOleObject,
-                                            IViewObjectEx,
-                                            IOleControl,
-                                            IOleInPlaceObjectWindowless,
-                                            IOleInPlaceActiveObject,
-                                            IQuickActivate,
-                                            IDataObject,
-                                            ISpecifyPropertyPages,
-                                            IProvideClassInfo2>,
+class VynCDRipper;
+using VynCDRipperBase = DualObject<VynCDRipper,
+                                   IVynCDRipper,
+                                   ISupportErrorInfo,
+                                   IConnectionPointContainer,
+                                   IPersistStreamInit,
+                                   IPersistStorage,
+                                   IOleObject,
+                                   IViewObjectEx,
+                                   IOleControl,
+                                   IOleInPlaceObjectWindowless,
+                                   IOleInPlaceActiveObject,
+                                   IQuickActivate,
+                                   IDataObject,
+                                   ISpecifyPropertyPages,
+                                   IProvideClassInfo2>;
+
+class VynCDRipper final : public VynCDRipperBase,
                           public DriveOwner,
                           public ExtractionContext,
                           private EventWindowClient {
@@ -105,6 +109,7 @@ class VynCDRipper final : public DualObject<VynCDRipper,
     if (busy_.exchange(true))
       return false;
     cancel_requested_.store(false);
+    encoder_events_->ClearLastError();
     return true;
   }
   LONG jitter_correction() const { return jitter_correction_.load(); }
@@ -126,6 +131,15 @@ class VynCDRipper final : public DualObject<VynCDRipper,
     PostEvent(kMsgExtractionError, reinterpret_cast<WPARAM>(text.c_str()));
   }
   void ExtractionEnded() override { PostEvent(kMsgExtractionEnd, 0); }
+  ComPtr<IVynAudioEncoder> CurrentEncoder() override;
+  ComPtr<IUnknown> EncoderEventListener() override {
+    return ComPtr<IUnknown>(encoder_events_->AsUnknown());
+  }
+  std::u16string LastEncoderError() const override { return encoder_events_->last_error(); }
+
+  // Answers the encoder's event interface with the control's listener,
+  // every other interface as the object's table says.
+  HRESULT QueryInterface(REFIID iid, void** object) override;
 
   // --- DriveOwner (any thread), PostEvent also for the worker ---
   bool IsExtractionRunning() const override { return busy_.load(); }
@@ -260,6 +274,8 @@ class VynCDRipper final : public DualObject<VynCDRipper,
 
   mutable std::mutex encoder_mutex_;
   ComPtr<IVynAudioEncoder> encoder_;  // guarded by encoder_mutex_; the worker reads it
+  // Holds lastEncoderError under its own lock; made with the control.
+  const ComPtr<EncoderEventSink> encoder_events_;
 
   JobLists jobs_;
   std::mutex worker_mutex_;

@@ -1,7 +1,8 @@
 // What an extraction run needs of the control that started it: the run's
 // cancel flag, the correction flag the reader follows chunk by chunk, the
-// overwrite question, the run's events (which the control raises on the
-// host's thread), and the end of the run. The control implements it; tests use a recording fake.
+// overwrite question, what encoder jobs need (EncoderHost), the run's
+// events (which the control raises on the host's thread), and the end of
+// the run. The control implements it; tests use a recording fake.
 //
 // Thread-safe: called from the worker while the host's thread changes the
 // flags. The control outlives every run it starts.
@@ -11,12 +12,13 @@
 
 #include <string>
 
+#include "extract/encoder_host.h"
 #include "extract/overwrite_answer.h"
 #include "platform/win/types.h"
 
 namespace vyn {
 
-class ExtractionContext {
+class ExtractionContext : public EncoderHost {
  public:
   virtual bool cancel_requested() const = 0;
   // Non-zero while jitter correction is on; read once per chunk.

@@ -4,6 +4,7 @@
 
 #include "automation/messages.h"
 #include "automation/module_lock.h"
+#include "extract/encoder_output.h"
 #include "extract/output_file_policy.h"
 #include "extract/sector_reader.h"
 #include "platform/text/code_page.h"
@@ -13,9 +14,19 @@ namespace {
 
 constexpr int kComplete = 100;
 
-Error Failure(Message message) {
-  return {E_FAIL, MessageText(message)};
-}
+// A WAV job's output: its sink, with the sink's texts made wide.
+class WavOutput final : public JobOutput {
+ public:
+  explicit WavOutput(std::unique_ptr<WavFileSink> sink) : sink_(std::move(sink)) {}
+  OutputStatus Write(std::span<const BYTE> pcm) override { return Status(sink_->Write(pcm)); }
+  OutputStatus Finish() override { return Status(sink_->Finish()); }
+
+ private:
+  static OutputStatus Status(const Result<void>& result) {
+    return result ? OutputStatus() : OutputStatus::Failed(AnsiToWide(result.error().message));
+  }
+  std::unique_ptr<WavFileSink> sink_;
+};
 
 // The drive as the job's reader needs it: its address and a copy of its
 // table as it is now. A drive that has left service reads as no drive
@@ -53,12 +64,9 @@ void ExtractionWorker::Run(const std::vector<ExtractionJob>& jobs) {
 }
 
 ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
-  auto output = SetUp(job);
-  if (!output) {
-    RaiseError(output.error().message);
+  std::unique_ptr<JobOutput> output = SetUp(job);
+  if (!output)
     return After::kEndRun;
-  }
-  std::unique_ptr<WavFileSink> sink = std::move(output.value());
 
   const DriveRecord source = SourceOf(job);
   reader_->Prepare(source, job.track_index);
@@ -81,12 +89,10 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
     }
     if (status == ReadStatus::kChunkAfterJitterMiss)
       context_.JitterDetected();
-    if (sink) {
-      if (auto written = sink->Write(std::span(chunk).first(length)); !written) {
-        RaiseError(written.error().message);
-        failed = true;
-        break;
-      }
+    if (auto written = output->Write(std::span(chunk).first(length)); !written) {
+      context_.ExtractionFailed(written.text());
+      failed = true;
+      break;
     }
     cancel_seen = context_.cancel_requested();
     if (reader_->progress() != last_progress) {
@@ -99,29 +105,38 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
   context_.ExtractionEnded();
   reader_->Release();
 
-  if (sink) {
-    auto finished = sink->Finish();
-    // A job that failed has said why; a sink that then cannot finish
-    // cleanly is the same failure, not a second one.
-    if (!finished && !failed) {
-      RaiseError(finished.error().message);
-      return After::kEndRun;
-    }
+  auto finished = output->Finish();
+  output.reset();
+  // A job that failed has said why; an output that then cannot finish
+  // cleanly is the same failure, not a second one.
+  if (!finished && !failed) {
+    context_.ExtractionFailed(finished.text());
+    return After::kEndRun;
   }
-  sink.reset();
   return failed || context_.cancel_requested() ? After::kEndRun : After::kNextJob;
 }
 
-Result<std::unique_ptr<WavFileSink>> ExtractionWorker::SetUp(const ExtractionJob& job) {
+std::unique_ptr<JobOutput> ExtractionWorker::SetUp(const ExtractionJob& job) {
   switch (job.kind) {
-    case JobKind::kWav:
-      return SetUpWav(job);
-    case JobKind::kEncoder:
-      if (auto ready = SetUpEncoder(job); !ready)
-        return ready.error();
-      return std::unique_ptr<WavFileSink>();
+    case JobKind::kWav: {
+      auto sink = SetUpWav(job);
+      if (!sink) {
+        RaiseError(sink.error().message);
+        return nullptr;
+      }
+      return std::make_unique<WavOutput>(std::move(sink.value()));
+    }
+    case JobKind::kEncoder: {
+      auto encoder = std::make_unique<EncoderOutput>(context_, subscription_, *seams_.files, job);
+      if (auto started = encoder->Start(); !started) {
+        context_.ExtractionFailed(started.text());
+        return nullptr;
+      }
+      return encoder;
+    }
   }
-  return Failure(Message::kUnknownJobKind);
+  RaiseError(MessageText(Message::kUnknownJobKind));
+  return nullptr;
 }
 
 Result<std::unique_ptr<WavFileSink>> ExtractionWorker::SetUpWav(const ExtractionJob& job) {
@@ -135,13 +150,6 @@ Result<std::unique_ptr<WavFileSink>> ExtractionWorker::SetUpWav(const Extraction
     return cleared.error();
   }
   return WavFileSink::Open(name.value(), seams_.sink);
-}
-
-// The encoder bridge is not built yet: an encoder job makes its directory
-// and then reports that its encoder could not be started.
-Result<void> ExtractionWorker::SetUpEncoder(const ExtractionJob& job) {
-  EnsureOutputDirectory(*seams_.files, DirectoryPart(job.output_name));
-  return Failure(Message::kEncoderCannotStart);
 }
 
 void ExtractionWorker::RaiseError(std::string_view ansi_text) {

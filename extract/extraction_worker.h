@@ -1,9 +1,9 @@
 // ExtractionWorker: one extraction run, a single job or a batch, on a
-// thread of its own. For each job in turn it settles the output (Part of
-// the set-up: directory, name, an existing file, the WAV sink), reads the
-// track chunk by chunk, hands each chunk to the output and reports start,
-// progress, jitter misses, errors and the end as posted events, in the
-// order the host must see them:
+// thread of its own. For each job in turn it settles the output (a WAV
+// file: directory, name, an existing file, the sink; the encoder: see
+// EncoderOutput), reads the track chunk by chunk, hands each chunk to the
+// output and reports start, progress, jitter misses, errors and the end as
+// posted events, in the order the host must see them:
 //   success:      start, progress 0.. (jitter among them), 100, end
 //   cancelled:    start, progress.., end (no 100, no error)
 //   set-up fails: error only
@@ -23,8 +23,10 @@
 #include <memory>
 #include <vector>
 
+#include "extract/encoder_subscription.h"
 #include "extract/extraction_context.h"
 #include "extract/extraction_job.h"
+#include "extract/job_output.h"
 #include "extract/track_reader.h"
 #include "extract/wav_file_sink.h"
 #include "platform/com/result.h"
@@ -54,16 +56,18 @@ class ExtractionWorker {
   enum class After { kNextJob, kEndRun };
 
   After RunJob(const ExtractionJob& job);
-  // The job's output, ready for the first chunk; null for a kind that has
-  // no output object of its own.
-  Result<std::unique_ptr<WavFileSink>> SetUp(const ExtractionJob& job);
+  // The job's output, ready for the first chunk; null once a set-up
+  // failure has been raised.
+  std::unique_ptr<JobOutput> SetUp(const ExtractionJob& job);
   Result<std::unique_ptr<WavFileSink>> SetUpWav(const ExtractionJob& job);
-  Result<void> SetUpEncoder(const ExtractionJob& job);
   void RaiseError(std::string_view ansi_text);
 
   ExtractionContext& context_;
   const ExtractionSeams& seams_;
   std::unique_ptr<TrackReader> reader_;
+  // The run's subscription to its encoders' error events; ends with the
+  // worker, before the run does.
+  EncoderSubscription subscription_;
 };
 
 // Starts a run of `jobs` on a new thread; when it is over the thread calls

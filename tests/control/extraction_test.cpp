@@ -197,8 +197,8 @@ TEST_F(ExtractionTest, TheBatchRunsOnItsOwnCopyOfTheQueue) {
   EXPECT_EQ(TakeError().description, u"Extraction queue is empty.");
 }
 
-// Catches an encoder job accepted without an encoder, or one that fails
-// without a clear error while the encoder bridge is missing.
+// Catches an encoder job accepted without an encoder, and an encoder job
+// with one that does not run through or does not make its directory.
 TEST_F(ExtractionTest, EncoderJobsNeedAnEncoder) {
   EXPECT_EQ(short_track_->ExtractToEncoder(Name("e").Get(), VARIANT_TRUE), DISP_E_EXCEPTION);
   EXPECT_EQ(TakeError().description, u"External encoder is not set.");
@@ -211,7 +211,7 @@ TEST_F(ExtractionTest, EncoderJobsNeedAnEncoder) {
   ASSERT_EQ(control_->put_Encoder(encoder.Get()), S_OK);
   ASSERT_EQ(short_track_->ExtractToEncoder(Name("enc/e").Get(), VARIANT_TRUE), S_OK);
   ASSERT_TRUE(PumpUntilIdleControl());
-  EXPECT_EQ(Shape(log_), (std::vector<DISPID>{kError}));
+  EXPECT_EQ(Shape(log_), (std::vector<DISPID>{kStart, 100, kEnd}));
   EXPECT_TRUE(fs::is_directory(File("enc"))) << "the encoder's directory is made";
   control_->put_Encoder(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "extract/audio_units.h"
 #include "platform/text/code_page.h"
 #include "tests/extract/faulty_file_layer.h"
+#include "tests/extract/recording_context.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wav_reader.h"
@@ -20,102 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
-
-// One posted event, as the host would see it; progress values in `value`.
-struct Posted {
-  UINT message;
-  int value = 0;
-  std::string text;
-  bool operator==(const Posted&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Posted& p) {
-  return out << p.message - WM_USER << "(" << p.value << "," << p.text << ")";
-}
-
-const Posted kStart{kMsgExtractionStart, 0, ""};
-const Posted kEnd{kMsgExtractionEnd, 0, ""};
-const Posted kJitter{kMsgJitterDetected, 0, ""};
-Posted Progress(int value) {
-  return {kMsgProgress, value, ""};
-}
-Posted Failed(std::string text) {
-  return {kMsgExtractionError, 0, std::move(text)};
-}
-
-// Records what the worker posts and answers the overwrite question from a
-// script. The worker runs on the test's thread here.
-class RecordingContext final : public ExtractionContext {
- public:
-  bool cancel_requested() const override { return cancel_.load(); }
-  const std::atomic<LONG>& jitter_correction_flag() const override { return correction_; }
-  OverwriteAnswer AskOverwrite() override {
-    ++questions;
-    return answer;
-  }
-  void ExtractionStarted() override { events.push_back({kMsgExtractionStart, 0, ""}); }
-  void ProgressChanged(int percent) override { events.push_back({kMsgProgress, percent, ""}); }
-  void JitterDetected() override { events.push_back({kMsgJitterDetected, 0, ""}); }
-  void ExtractionFailed(const std::u16string& text) override {
-    events.push_back({kMsgExtractionError, 0, WideToAnsi(text)});
-  }
-  void ExtractionEnded() override { events.push_back({kMsgExtractionEnd, 0, ""}); }
-  void EndRun() override { ++ended; }
-  void Cancel() { cancel_.store(true); }
-
-  std::vector<Posted> events;
-  OverwriteAnswer answer = OverwriteAnswer::kReplace;
-  int questions = 0;
-  int ended = 0;
-
- private:
-  std::atomic<bool> cancel_{false};
-  std::atomic<LONG> correction_{0};
-};
-
-// A track of `chunks` chunks of kChunkBytes, each filled with its number;
-// progress before chunk i is i * 100 / chunks. It can miss the overlap on
-// one chunk, fail on another, and run a hook before each read.
-struct ScriptedTrack {
-  int chunks = 3;
-  int jitter_miss_at = -1;
-  int fail_at = -1;
-  std::function<void(int chunk)> before_read;
-};
-
-class ScriptedReader final : public TrackReader {
- public:
-  explicit ScriptedReader(const ScriptedTrack& track) : track_(track) {}
-  void Prepare(const DriveRecord&, int) override {
-    next_ = 0;
-    prepared_ = true;
-  }
-  ReadStatus ReadNext(std::span<BYTE> output, std::uint32_t* length) override {
-    if (track_.before_read)
-      track_.before_read(next_);
-    if (!prepared_ || next_ == track_.fail_at)
-      return ReadStatus::kFailed;
-    *length = 0;
-    if (next_ == track_.chunks)
-      return ReadStatus::kChunk;
-    progress_ = next_ * 100 / track_.chunks;
-    std::fill_n(output.begin(), kChunkBytes, static_cast<BYTE>(next_ + 1));
-    *length = kChunkBytes;
-    return next_++ == track_.jitter_miss_at ? ReadStatus::kChunkAfterJitterMiss
-                                            : ReadStatus::kChunk;
-  }
-  void Release() override { prepared_ = false; }
-  int progress() const override { return progress_; }
-  std::uint32_t bytes_remaining() const override {
-    return static_cast<std::uint32_t>(track_.chunks - next_) * kChunkBytes;
-  }
-  Message error() const override { return Message::kReaderNoBuffer; }
-
- private:
-  const ScriptedTrack& track_;
-  int next_ = 0;
-  int progress_ = 0;
-  bool prepared_ = false;
-};
 
 class ExtractionWorkerTest : public ::testing::Test {
  protected:
@@ -193,12 +98,12 @@ TEST_F(ExtractionWorkerTest, EachFailurePointHasItsEventOrderAndEndsTheRun) {
        nullptr,
        {Failed("Internal error #7603")},
        SIZE_MAX},
-      {"encoder cannot start",
+      {"no encoder set when the job starts",
        JobKind::kEncoder,
        "enc/t",
        -1,
        nullptr,
-       {Failed("Internal error #7653. External encoder was unable to start.")},
+       {Failed("External encoder is not set.")},
        SIZE_MAX},
       {"read fails",
        JobKind::kWav,

@@ -1,0 +1,76 @@
+#include "control/encoder_event_sink.h"
+
+#include "automation/dispatch_impl.h"
+#include "automation/interfaces.h"
+
+namespace vyn {
+namespace {
+
+DispatchTarget EventsTarget(EncoderEventSink* self) {
+  return {LibraryTypeOf(DIID__IVynAudioEncoderEvents), static_cast<IDispatch*>(self)};
+}
+
+}  // namespace
+
+std::u16string EncoderEventSink::last_error() const {
+  std::lock_guard lock(mutex_);
+  return last_error_;
+}
+
+void EncoderEventSink::ClearLastError() {
+  std::lock_guard lock(mutex_);
+  last_error_.clear();
+}
+
+void* EncoderEventSink::QueryExtraInterface(REFIID iid) {
+  return iid == DIID__IVynAudioEncoderEvents ? static_cast<IDispatch*>(this) : nullptr;
+}
+
+HRESULT EncoderEventSink::GetTypeInfoCount(UINT* count) {
+  return DispatchTypeInfoCount(count);
+}
+
+HRESULT EncoderEventSink::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  return DispatchTypeInfo(LibraryTypeOf(DIID__IVynAudioEncoderEvents), index, info);
+}
+
+HRESULT EncoderEventSink::GetIDsOfNames(REFIID iid,
+                                        OLECHAR** names,
+                                        UINT count,
+                                        LCID,
+                                        DISPID* ids) {
+  const DispatchTarget targets[] = {EventsTarget(this)};
+  return DispatchGetIDsOfNames(targets, iid, names, count, ids);
+}
+
+HRESULT EncoderEventSink::Invoke(DISPID id,
+                                 REFIID iid,
+                                 LCID,
+                                 WORD,
+                                 DISPPARAMS* params,
+                                 VARIANT* result,
+                                 EXCEPINFO*,
+                                 UINT* arg_error) {
+  if (iid != IID_NULL)
+    return DISP_E_UNKNOWNINTERFACE;
+  if (result)
+    VariantInit(result);
+  if (id != kDispidOnEncoderError)
+    return S_OK;
+  if (!params || params->cArgs != 1 || !params->rgvarg)
+    return DISP_E_BADPARAMCOUNT;
+  VARIANT text;
+  VariantInit(&text);
+  if (FAILED(VariantChangeType(&text, &params->rgvarg[0], 0, VT_BSTR))) {
+    if (arg_error)
+      *arg_error = 0;
+    return DISP_E_TYPEMISMATCH;
+  }
+  std::u16string message(text.bstrVal ? text.bstrVal : u"", SysStringLen(text.bstrVal));
+  VariantClear(&text);
+  std::lock_guard lock(mutex_);
+  last_error_ = std::move(message);
+  return S_OK;
+}
+
+}  // namespace vyn
