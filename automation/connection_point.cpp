@@ -8,6 +8,7 @@ namespace vyn {
 
 std::vector<ComPtr<IDispatch>> ConnectionPoint::Subscribers() const {
   std::vector<ComPtr<IDispatch>> sinks;
+  std::lock_guard lock(mutex_);
   sinks.reserve(connections_.size());
   for (const Connection& connection : connections_)
     sinks.push_back(connection.sink);
@@ -15,9 +16,17 @@ std::vector<ComPtr<IDispatch>> ConnectionPoint::Subscribers() const {
 }
 
 void ConnectionPoint::Disconnect() {
+  // Released outside the list and the lock: a subscriber's release may
+  // call back.
+  std::vector<Connection> released;
+  std::lock_guard lock(mutex_);
   container_ = nullptr;
-  // Released outside the list: a subscriber's release may call back.
-  std::vector<Connection> released = std::exchange(connections_, {});
+  released = std::exchange(connections_, {});
+}
+
+bool ConnectionPoint::Connected() const {
+  std::lock_guard lock(mutex_);
+  return container_ != nullptr;
 }
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
@@ -31,9 +40,14 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
   if (!container)
     return E_POINTER;
   *container = nullptr;
-  if (!container_)
+  ComPtr<IConnectionPointContainer> owner;
+  {
+    std::lock_guard lock(mutex_);
+    owner = ComPtr<IConnectionPointContainer>(container_);
+  }
+  if (!owner)
     return E_UNEXPECTED;
-  return ComPtr<IConnectionPointContainer>(container_).CopyTo(container);
+  return owner.CopyTo(container);
 }
 
 HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
@@ -42,7 +56,7 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
   *cookie = 0;
   // No owner will fire again, and a subscriber that holds the point would
   // keep both alive (and the module loaded) for good.
-  if (!container_)
+  if (!Connected())
     return E_UNEXPECTED;
   // The event interface itself, or plain IDispatch: events arrive as Invoke.
   ComPtr<IDispatch> dispatch;
@@ -51,17 +65,22 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     return CONNECT_E_CANNOTCONNECT;
   if (!dispatch)
     return CONNECT_E_CANNOTCONNECT;
+  std::lock_guard lock(mutex_);
+  if (!container_)  // disconnected while the sink was asked
+    return E_UNEXPECTED;
   connections_.push_back({next_cookie_, std::move(dispatch)});
   *cookie = next_cookie_++;
   return S_OK;
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
+  ComPtr<IDispatch> released;  // let go after the lock
+  std::lock_guard lock(mutex_);
   auto found = std::find_if(connections_.begin(), connections_.end(),
                             [cookie](const Connection& c) { return c.cookie == cookie; });
   if (found == connections_.end())
     return CONNECT_E_NOCONNECTION;
-  ComPtr<IDispatch> released = std::move(found->sink);
+  released = std::move(found->sink);
   connections_.erase(found);
   return S_OK;
 }
@@ -71,8 +90,10 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** out) {
     return E_POINTER;
   *out = nullptr;
   auto entries = std::make_shared<std::vector<ConnectionEntry>>();
+  std::unique_lock lock(mutex_);
   for (const Connection& connection : connections_)
     entries->push_back({ComPtr<IUnknown>(connection.sink), connection.cookie});
+  lock.unlock();
   auto enumerator = ConnectionsEnumerator::Create(std::move(entries), 0);
   if (!enumerator)
     return E_OUTOFMEMORY;

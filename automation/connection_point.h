@@ -3,9 +3,12 @@
 // reference, from Advise until Unadvise or until the owner disconnects the
 // point as it goes away. Cookies start at 1 and are never reused.
 //
-// Home thread: the owner's (the host's thread); it takes no lock. Firing
-// works on a snapshot of the subscribers, so a subscriber may connect or
-// disconnect from inside an event.
+// Thread-safe: the control's point lives on the host's thread, but an
+// encoder's is subscribed to from the control's worker and fired from
+// whichever thread reports the error, so the list is guarded by a mutex.
+// Firing works on a snapshot of the subscribers taken under it, so a
+// subscriber may connect or disconnect from inside an event, and no
+// subscriber is called or released while the mutex is held.
 //
 // Lifetime: made and held by its owner, which it does not keep alive; a
 // host may hold the point longer, and after Disconnect it has no
@@ -13,6 +16,7 @@
 // Holds a module lock while it lives.
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "automation/module_lock.h"
@@ -44,15 +48,18 @@ class ConnectionPoint final : public ComObject<ConnectionPoint, IConnectionPoint
   ~ConnectionPoint() override = default;
 
  private:
+  bool Connected() const;
+
   struct Connection {
     DWORD cookie;
     ComPtr<IDispatch> sink;
   };
 
   const IID iid_;
-  IConnectionPointContainer* container_;  // not owned; null once disconnected
-  std::vector<Connection> connections_;
-  DWORD next_cookie_ = 1;
+  mutable std::mutex mutex_;
+  IConnectionPointContainer* container_;  // guarded by mutex_; not owned; null once disconnected
+  std::vector<Connection> connections_;   // guarded by mutex_
+  DWORD next_cookie_ = 1;                 // guarded by mutex_
   ModuleLock module_lock_;
 };
 

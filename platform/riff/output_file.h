@@ -24,6 +24,9 @@ class OutputFile {
   virtual Result<void> Append(std::span<const BYTE> bytes) = 0;
   // Overwrites bytes already written (a size field in a header).
   virtual Result<void> Overwrite(std::uint64_t offset, std::span<const BYTE> bytes) = 0;
+  // False where bytes already written cannot be reached again (a pipe):
+  // Overwrite then fails.
+  virtual bool CanOverwrite() const { return true; }
   // Bytes written so far: the offset of the next append.
   virtual std::uint64_t size() const = 0;
   // Closes the file; later calls fail.
@@ -40,5 +43,11 @@ class FileLayer {
 
 // The system's files (POSIX).
 FileLayer& SystemFileLayer();
+
+// Writes to a descriptor the caller opened and keeps (a pipe, a socket, a
+// file): bytes are appended where the descriptor stands, nothing is ever
+// overwritten, and Close leaves the descriptor open. A descriptor that is
+// not open for writing fails at once with ERROR_INVALID_HANDLE.
+Result<std::unique_ptr<OutputFile>> BorrowDescriptorForWriting(int descriptor);
 
 }  // namespace vyn

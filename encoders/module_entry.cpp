@@ -1,0 +1,60 @@
+// The entry points of the loadable module libvynenc.so, the only names it
+// exports (vynenc.map). The encoders' interfaces are described by the
+// control's type library, which this module carries too: IDispatch is
+// served from it, so it registers no library of its own.
+#include <filesystem>
+
+#include "automation/module_lock.h"
+#include "encoders/class_factory.h"
+#include "encoders/server_registration.h"
+#include "platform/win/module.h"
+
+#define VYN_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+VYN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
+VYN_EXPORT HRESULT DllCanUnloadNow();
+VYN_EXPORT HRESULT DllRegisterServer();
+VYN_EXPORT HRESULT DllUnregisterServer();
+
+}  // extern "C"
+
+namespace {
+
+// This module's full path, as the registry records it.
+std::string ModulePath() {
+  HMODULE self = vyn::ModuleContaining(reinterpret_cast<const void*>(&DllRegisterServer));
+  if (!self)
+    return {};
+  char buffer[4096];
+  DWORD length = GetModuleFileNameA(self, buffer, sizeof buffer);
+  FreeLibrary(self);
+  if (length == 0)
+    return {};
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(buffer, error);
+  return error ? std::string(buffer) : absolute.string();
+}
+
+}  // namespace
+
+HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  return vyn::enc::GetEncoderClassObject(clsid, iid, object);
+}
+
+HRESULT DllCanUnloadNow() {
+  return vyn::ModuleLockCount() == 0 ? S_OK : S_FALSE;
+}
+
+HRESULT DllRegisterServer() {
+  std::string path = ModulePath();
+  if (path.empty())
+    return E_UNEXPECTED;
+  return vyn::enc::WriteEncoderEntries(path);
+}
+
+HRESULT DllUnregisterServer() {
+  vyn::enc::RemoveEncoderEntries();
+  return S_OK;
+}
