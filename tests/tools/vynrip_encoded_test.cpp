@@ -219,6 +219,7 @@ TEST_F(VynRipEncodedTest, ExistingEncodedFilesFollowTheOverwritePolicy) {
   EXPECT_EQ(skipped.status, 0) << skipped.out << skipped.err;
   EXPECT_TRUE(FileBytes(first) == planted);
   EXPECT_TRUE(Contains(skipped.out, "track 1: " + first + " exists, skipped")) << skipped.out;
+  EXPECT_TRUE(Contains(skipped.out, "Nothing left to rip: every file exists")) << skipped.out;
 
   for (const std::string answer : {"n", "y"}) {
     SCOPED_TRACE(answer);

@@ -75,7 +75,8 @@ bool MayReplace(const Options& options, const std::string& file, TerminalQuestio
 
 struct Plan {
   std::vector<PlannedTrack> tracks;
-  int kept = 0;  // encoded files kept because the question was answered No
+  int kept = 0;     // encoded files kept because the question was answered No
+  int skipped = 0;  // files kept with --no-overwrite
 };
 
 // The tracks to rip, in disc order. Data tracks and tracks whose file
@@ -130,6 +131,7 @@ Result<Plan> PlanTracks(IDrive* drive,
     if (exists && options.overwrite == OverwritePolicy::kKeep) {
       std::printf("track %ld: %s exists, skipped (--no-overwrite)\n", number,
                   plan.label.file.c_str());
+      ++result.skipped;
       continue;
     }
     if (exists && IsEncoded(options.format)) {
@@ -255,8 +257,10 @@ int RunRipCommand(const Options& options) {
   if (planned->empty()) {
     if (batch->kept > 0)
       return ReportFailure(kept_text);
-    if (options.overwrite == OverwritePolicy::kKeep && !options.tracks.empty())
+    if (batch->skipped > 0) {
+      std::printf("Nothing left to rip: every file exists\n");
       return kExitOk;
+    }
     return ReportFailure("nothing to rip: no audio track selected");
   }
 
