@@ -32,7 +32,7 @@ class EncoderClassFactory final : public ComObject<EncoderClassFactory, IClassFa
 };
 
 // The formats this module serves, in registration order.
-inline const EncoderFormat* const kEncoderFormats[] = {&kFlacFormat};
+inline const EncoderFormat* const kEncoderFormats[] = {&kFlacFormat, &kMp3Format, &kOpusFormat};
 
 // DllGetClassObject's work: the factory of an encoder class id,
 // CLASS_E_CLASSNOTAVAILABLE for every other class.

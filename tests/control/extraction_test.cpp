@@ -14,7 +14,9 @@
 #include "tests/control/control_test_support.h"
 #include "tests/support/error_object.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scripted_encoder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/watchdog.h"
 #include "tests/support/wav_reader.h"
 
@@ -214,6 +216,130 @@ TEST_F(ExtractionTest, EncoderJobsNeedAnEncoder) {
   EXPECT_EQ(Shape(log_), (std::vector<DISPID>{kStart, 100, kEnd}));
   EXPECT_TRUE(fs::is_directory(File("enc"))) << "the encoder's directory is made";
   control_->put_Encoder(nullptr);
+}
+
+using testing::EncoderScript;
+using testing::Journal;
+using testing::ScriptedEncoder;
+
+// Holds the worker inside an encoder call until the host's thread has done
+// its part.
+struct Gate {
+  std::atomic<bool> reached{false};
+  std::atomic<bool> released{false};
+  void Wait() {
+    reached.store(true);
+    EXPECT_TRUE(testing::WaitUntil(testing::FromNow(kDeadline), [&] { return released.load(); }));
+  }
+};
+
+// Catches audio that reaches the encoder other than a WAV rip has it (lost,
+// repeated, reordered or in chunks larger than the worker's buffer), the
+// control not answering the encoder's event interface, and a listener that
+// is not subscribed while the job runs or stays subscribed after it.
+TEST_F(ExtractionTest, AnEncoderJobGetsExactlyTheAudioOfAWavRip) {
+  ASSERT_EQ(short_track_->ExtractToWav(Name("short").Get()), S_OK);
+  ASSERT_TRUE(PumpUntilIdleControl());
+  const auto wav = testing::WavData(testing::FileBytes(File("short.wav")));
+  ASSERT_EQ(wav.size(), kShortTrack * 2352u);
+  log_.clear();
+
+  ComPtr<IDispatch> listener;
+  EXPECT_EQ(control_->QueryInterface(DIID__IVynAudioEncoderEvents, listener.ReceiveVoid()), S_OK);
+  EXPECT_TRUE(listener);
+
+  auto journal = std::make_shared<Journal>();
+  auto encoder = ScriptedEncoder::Create(journal, EncoderScript{});
+  std::atomic<std::size_t> subscribed{0};
+  encoder->before_write = [&](int) { subscribed.store(encoder->subscribers()); };
+  ASSERT_EQ(control_->put_Encoder(encoder.Get()), S_OK);
+  ASSERT_EQ(short_track_->ExtractToEncoder(Name("enc/short").Get(), VARIANT_FALSE), S_OK);
+  ASSERT_TRUE(PumpUntilIdleControl());
+
+  EXPECT_EQ(Shape(log_), (std::vector<DISPID>{kStart, 100, kEnd}));
+  EXPECT_EQ(journal->calls(), (std::vector<std::string>{"Open(" + File("enc/short").string() + ")",
+                                                        "SetInputFormatWFX", "Close"}));
+  EXPECT_TRUE(journal->written() == wav) << "the encoder's input differs from the WAV rip";
+  for (std::size_t size : journal->write_sizes())
+    EXPECT_LE(size, 61152u);
+  EXPECT_EQ(subscribed.load(), 1u);
+  EXPECT_EQ(encoder->subscribers(), 0u) << "unsubscribed at the run's end";
+  encoder->before_write = nullptr;
+  control_->put_Encoder(nullptr);
+}
+
+// Catches an OnError text of one run that explains a failure of the next,
+// and an OnError text that does not reach the error event.
+TEST_F(ExtractionTest, AnEncoderErrorTextBelongsToItsRun) {
+  auto journal = std::make_shared<Journal>();
+  auto talking = ScriptedEncoder::Create(
+      journal,
+      EncoderScript::Failing(EncoderScript::Fail::kWrite, 0, u"", u"no space on \u00e9t\u00e9"));
+  ASSERT_EQ(control_->put_Encoder(talking.Get()), S_OK);
+  ASSERT_EQ(short_track_->ExtractToEncoder(Name("a").Get(), VARIANT_FALSE), S_OK);
+  ASSERT_TRUE(PumpUntilIdleControl());
+  ASSERT_EQ(Count(kError), 1u);
+  EXPECT_EQ(
+      std::find_if(log_.begin(), log_.end(), [](auto& e) { return e.dispid == kError; })->text,
+      u"no space on \u00e9t\u00e9");
+
+  log_.clear();
+  auto silent =
+      ScriptedEncoder::Create(journal, EncoderScript::Failing(EncoderScript::Fail::kWrite));
+  ASSERT_EQ(control_->put_Encoder(silent.Get()), S_OK);
+  ASSERT_EQ(short_track_->ExtractToEncoder(Name("b").Get(), VARIANT_FALSE), S_OK);
+  ASSERT_TRUE(PumpUntilIdleControl());
+  ASSERT_EQ(Count(kError), 1u);
+  EXPECT_EQ(
+      std::find_if(log_.begin(), log_.end(), [](auto& e) { return e.dispid == kError; })->text,
+      u"Internal error #7655. Error writing to external encoder.");
+  control_->put_Encoder(nullptr);
+}
+
+// Catches a worker that calls an encoder the host has replaced and the
+// control released, a later job of the batch that keeps the old one, a
+// queued job that runs with no encoder set, and an unsubscription sent to
+// whatever Encoder holds at the run's end.
+TEST_F(ExtractionTest, TheHostMayReplaceOrClearTheEncoderDuringABatch) {
+  auto first_journal = std::make_shared<Journal>();
+  auto second_journal = std::make_shared<Journal>();
+  Gate first_gate;
+  Gate second_gate;
+  auto second = ScriptedEncoder::Create(second_journal, EncoderScript{});
+  second->before_write = [&](int write) {
+    if (write == 0)
+      second_gate.Wait();
+  };
+  {
+    auto first = ScriptedEncoder::Create(first_journal, EncoderScript{});
+    first->before_write = [&](int write) {
+      if (write == 0)
+        first_gate.Wait();
+    };
+    ASSERT_EQ(control_->put_Encoder(first.Get()), S_OK);
+  }
+  for (const char* name : {"one", "two", "three"})
+    ASSERT_EQ(short_track_->QueueExtractToEncoder(Name(name).Get(), VARIANT_FALSE), S_OK);
+  ASSERT_EQ(control_->RunQueue(), S_OK);
+
+  ASSERT_TRUE(PumpUntil([&] { return first_gate.reached.load(); }));
+  ASSERT_EQ(control_->put_Encoder(second.Get()), S_OK);  // the control lets the first go
+  first_gate.released.store(true);
+  ASSERT_TRUE(PumpUntil([&] { return second_gate.reached.load(); }));
+  ASSERT_EQ(control_->put_Encoder(nullptr), S_OK);
+  second_gate.released.store(true);
+  ASSERT_TRUE(PumpUntilIdleControl());
+
+  EXPECT_EQ(Shape(log_), (std::vector<DISPID>{kStart, 100, kEnd, kStart, 100, kEnd, kError}));
+  EXPECT_EQ(log_.back().text, u"External encoder is not set.");
+  const auto first_entries = first_journal->entries();
+  ASSERT_GE(first_entries.size(), 2u);
+  EXPECT_EQ(first_entries.back(), "~");
+  EXPECT_EQ(first_entries[first_entries.size() - 2], "Close") << "a call after its release";
+  EXPECT_EQ(second_journal->calls(), (std::vector<std::string>{"Open(" + File("two").string() + ")",
+                                                               "SetInputFormatWFX", "Close"}));
+  EXPECT_EQ(second->subscribers(), 0u) << "unsubscribed from the encoder it subscribed to";
+  second->before_write = nullptr;
 }
 
 // Catches a run that stays claimed, or raises events, when its thread

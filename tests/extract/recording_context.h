@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "extract/audio_units.h"
 #include "extract/extraction_context.h"
 #include "extract/track_reader.h"
+#include "platform/com/com_ptr.h"
 #include "platform/text/code_page.h"
 
 namespace vyn {
@@ -60,8 +60,7 @@ class RecordingContext final : public ExtractionContext {
   ComPtr<IVynAudioEncoder> CurrentEncoder() override { return encoder; }
   ComPtr<IUnknown> EncoderEventListener() override { return listener; }
   std::u16string LastEncoderError() const override {
-    std::lock_guard lock(error_mutex);
-    return last_error;
+    return last_error ? last_error() : std::u16string();
   }
   void Cancel() { cancel_.store(true); }
 
@@ -69,8 +68,7 @@ class RecordingContext final : public ExtractionContext {
   OverwriteAnswer answer = OverwriteAnswer::kReplace;
   ComPtr<IVynAudioEncoder> encoder;  // what the control's Encoder holds
   ComPtr<IUnknown> listener;
-  mutable std::mutex error_mutex;
-  std::u16string last_error;  // guarded by error_mutex
+  std::function<std::u16string()> last_error;  // what the listener heard
   int questions = 0;
   int ended = 0;
 

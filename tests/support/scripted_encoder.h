@@ -82,6 +82,13 @@ struct EncoderScript {
   int fail_write = 0;             // with kWrite: the 0-based write that fails
   std::u16string error_object;    // non-empty: left as the thread's error object
   std::u16string raise_on_error;  // non-empty: raised as OnError before failing
+
+  static EncoderScript Failing(Fail call,
+                               int write = 0,
+                               std::u16string error_object = {},
+                               std::u16string raise_on_error = {}) {
+    return {call, write, std::move(error_object), std::move(raise_on_error)};
+  }
 };
 
 class ScriptedEncoder final
