@@ -3,7 +3,9 @@
 // codecs' own decoders (flac, mpg123, opusdec) for the audio, TagLib for
 // the tags.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -244,6 +246,32 @@ TEST_F(VynRipEncodedTest, ExistingEncodedFilesFollowTheOverwritePolicy) {
   ToolRun replaced = Rip({"rip", "--no-cddb", "-o", output_, "--overwrite"});
   EXPECT_EQ(replaced.status, 0) << replaced.out << replaced.err;
   EXPECT_TRUE(Decode(kFlac, first) == TrackBytes(0, 150));
+}
+
+// Ctrl-C during an encoded rip must leave a file that decoders accept and
+// that holds exactly the start of the track, not a truncated stream that
+// claims the whole track, nor nothing. The drive reads at 4x, so the rip is
+// still in its first track when interrupted.
+TEST_F(VynRipEncodedTest, InterruptLeavesAValidShorterFlacFile) {
+  auto cue = virtual_drive::WriteSyntheticImage("synthetic:a4500,a75", directory_, "long");
+  ASSERT_TRUE(cue.ok()) << cue.error().message;
+  drives_ = *cue;
+  extra_environment_["VYN_VIRTUAL_SPEED"] = "4";
+  const std::vector<std::uint8_t> bin = FileBytes(directory_ + "/long.bin");
+
+  ChildProcess child({VYN_RIP, "rip", "--no-cddb", "-o", output_}, Environment());
+  ASSERT_TRUE(child.WaitForOutput(
+      [](const std::string& out) { return Contains(out, "track 1: 0%\n"); }, seconds(60)))
+      << child.out() << child.err();
+  child.Signal(SIGINT);
+  EXPECT_EQ(child.Wait(seconds(60)), 130) << child.out() << child.err();
+  EXPECT_TRUE(Contains(child.out(), "track 1: cancelled")) << child.out();
+  EXPECT_FALSE(std::filesystem::exists(output_ + "/Track 02.flac"));
+  const std::vector<std::uint8_t> partial = Decode(kFlac, output_ + "/Track 01.flac");
+  EXPECT_GT(partial.size(), 0u);
+  EXPECT_LT(partial.size(), 4500 * kSectorBytes);
+  EXPECT_TRUE(std::equal(partial.begin(), partial.end(), bin.begin()))
+      << "the file holds the start of the track";
 }
 
 // Without the encoder component registered, an encoded rip says what to

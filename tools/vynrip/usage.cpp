@@ -34,7 +34,7 @@ std::string UsageText(Command command) {
              "                   from the disc's CDDB record; wav: the control's own WAV\n"
              "                   files, untagged\n"
              "  -q, --quality Q  the encoder's quality: FLAC compression level 0-8, MP3\n"
-             "                   VBR quality 0 (best) to 9, Opus quality\n"
+             "                   VBR quality 0 (best) to 9.999, Opus quality 0-10\n"
              "  --no-tags        write no tags\n"
              "  --no-cddb        no CDDB lookup: untagged files named \"Track NN\"\n"
              "  --template T     names from the disc's CDDB record: %1 artist, %2 title,\n"
@@ -52,7 +52,7 @@ std::string UsageText(Command command) {
              "Without --overwrite or --no-overwrite, an existing file is asked about on\n"
              "the terminal (kept when there is none): a kept WAV file ends the batch, a\n"
              "kept encoded file leaves its track out and the rest is ripped. Ctrl-C\n"
-             "cancels; the file being written stays a valid file with what was read.\n"
+             "cancels; the file being written stays valid and holds what was read.\n"
              "Exit status: 0 when every track was ripped, 1 on an error or a kept file,\n"
              "130 when cancelled, 2 for a wrong command line.\n";
     case Command::kNone:
