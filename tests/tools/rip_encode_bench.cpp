@@ -9,6 +9,8 @@
 //  (b) the disc ripped to FLAC from a drive modelled at 48x
 //      (VYN_VIRTUAL_SPEED=48): it should take at most 1.05x the drive's own
 //      read time of the disc, and the ripper's peak RSS stay under 64 MB.
+//      A WAV rip from the same drive shows what reading alone costs, so
+//      the difference is what encoding adds.
 //
 // It prints the figures and the ratios, and fails only when something
 // could not be run at all.
@@ -212,6 +214,10 @@ int Run(int minutes, int tracks, const std::string& root) {
   const Timed drive_rip = rip("flac", "5", folder + "/flac48", {{"VYN_VIRTUAL_SPEED", "48"}});
   if (Failed("the FLAC rip at 48x", drive_rip, log))
     return 1;
+  // Reading alone from the same drive: what the rip costs without encoding.
+  const Timed drive_wav = rip("wav", nullptr, folder + "/wav48", {{"VYN_VIRTUAL_SPEED", "48"}});
+  if (Failed("the WAV rip at 48x", drive_wav, log))
+    return 1;
   // The drive's own read time: every sector once at 48x, one seek to start.
   const double read_seconds =
       std::chrono::duration<double>(virtual_drive::ReadTiming::TransferTime(frames, 48) +
@@ -224,12 +230,15 @@ int Run(int minutes, int tracks, const std::string& root) {
   Print("lame -V2 over the WAV files", lame_reference, audio_seconds);
   Print("rip to MP3 -q 2", mp3_rip, audio_seconds);
   Print("rip to FLAC -q 5 from a 48x drive", drive_rip, audio_seconds);
+  Print("rip to WAV from a 48x drive", drive_wav, audio_seconds);
   std::printf("%-34s %7.2f s\n", "the 48x drive's read time", read_seconds);
   std::printf("ratios:\n");
   PrintRatio("(a) rip to FLAC / flac -5", flac_rip.seconds / flac_reference.seconds, 1.1);
   PrintRatio("(a) rip to MP3 / lame -V2", mp3_rip.seconds / lame_reference.seconds, 1.1);
   PrintRatio("(b) rip to FLAC at 48x / the drive's read time", drive_rip.seconds / read_seconds,
              1.05);
+  std::printf("  %-52s %5.3f (reading alone, for comparison)\n",
+              "    rip to WAV at 48x / the drive's read time", drive_wav.seconds / read_seconds);
   const double peak = std::max({flac_rip.peak_rss_mb, mp3_rip.peak_rss_mb, drive_rip.peak_rss_mb});
   std::printf("  %-52s %5.1f MB (under 64 MB: %s)\n", "peak RSS of the ripping process", peak,
               peak < 64 ? "met" : "NOT MET");
