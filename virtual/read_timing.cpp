@@ -18,13 +18,19 @@ ReadTiming::Duration ReadTiming::Schedule(std::int32_t lba,
   if (speed == 0)
     return Duration(0);
   std::lock_guard lock(mutex_);
-  Duration cost = TransferTime(count, speed);
-  if (!head_known_ || lba != next_lba_) {
-    cost += kSeekCost;
+  const std::int32_t end = lba + std::max(count, 0);
+  Duration cost(0);
+  if (head_known_ && lba >= buffer_first_ && lba <= next_lba_) {
+    cost = TransferTime(end - next_lba_, speed);  // only what lies beyond the buffer
+    buffer_first_ = lba;
+    next_lba_ = std::max(next_lba_, end);
+  } else {
+    cost = kSeekCost + TransferTime(end - lba, speed);
     ++seeks_;
+    buffer_first_ = lba;
+    next_lba_ = end;
   }
   head_known_ = true;
-  next_lba_ = lba + std::max(count, 0);
   busy_until_ = std::max(now, busy_until_) + cost;
   busy_total_ += cost;
   return busy_until_ - now;
@@ -43,6 +49,7 @@ std::uint32_t ReadTiming::seek_count() const {
 void ReadTiming::Reset() {
   std::lock_guard lock(mutex_);
   head_known_ = false;
+  buffer_first_ = 0;
   next_lba_ = 0;
   busy_until_ = TimePoint(0);
   busy_total_ = Duration(0);

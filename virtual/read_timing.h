@@ -1,11 +1,14 @@
 // How long a drive spinning at a fixed speed takes to deliver READ CD
-// data. At N× the drive reads 75·N sectors a second; a read that does not
-// start where the previous one ended first pays a fixed seek (the first
-// read of all, with the head at an unknown place, too). The drive works
-// on one read at a time: a read asked for while the previous one is still
-// under way starts when that one ends. Between reads it waits for the
-// host, as a drive without read-ahead would, so a host that is slow to ask
-// again makes the whole rip slower than the disc's read time.
+// data. At N× the drive reads 75·N sectors a second. Sectors of the
+// previous read are still in the drive's buffer: a read that starts inside
+// them (an overlapping re-read) or just behind them (a continuation) gets
+// those at once and reads only the sectors beyond; any other read first
+// pays a fixed seek (the first read of all, with the head at an unknown
+// place, too). The drive works on one read at a time: a read asked for
+// while the previous one is still under way starts when that one ends.
+// Between reads it waits for the host and reads nothing ahead, so a host
+// that is slow to ask again makes the whole rip slower than the disc's
+// read time.
 //
 // Speed 0 models no drive time at all (every read is instant, and nothing
 // is counted).
@@ -43,11 +46,12 @@ class ReadTiming {
 
  private:
   mutable std::mutex mutex_;
-  bool head_known_ = false;    // guarded by mutex_
-  std::int32_t next_lba_ = 0;  // guarded by mutex_: where the last read ended
-  TimePoint busy_until_{0};    // guarded by mutex_
-  Duration busy_total_{0};     // guarded by mutex_
-  std::uint32_t seeks_ = 0;    // guarded by mutex_
+  bool head_known_ = false;        // guarded by mutex_
+  std::int32_t buffer_first_ = 0;  // guarded by mutex_: the previous read's start
+  std::int32_t next_lba_ = 0;      // guarded by mutex_: the end of the sectors read
+  TimePoint busy_until_{0};        // guarded by mutex_
+  Duration busy_total_{0};         // guarded by mutex_
+  std::uint32_t seeks_ = 0;        // guarded by mutex_
 };
 
 }  // namespace vyn::virtual_drive

@@ -52,9 +52,10 @@ VYN_VIRTUAL_EXPORT void VynVirtualSetNeverComplete(int never);
 VYN_VIRTUAL_EXPORT void VynVirtualSetImmediateCompletion(int immediate);
 
 /* Every drive reads like one spinning at `speed`× (75·speed sectors a
- * second of the platform clock; a read that does not continue where the
- * last one ended first pays an 80 ms seek); 0, the default, makes reads
- * take no time. Also forgets each drive's head position and read-time
+ * second of the platform clock; the previous read's sectors come from the
+ * drive's buffer at once; a read that neither continues nor overlaps the
+ * last one first pays an 80 ms seek; see read_timing.h); 0, the default,
+ * makes reads take no time. Also forgets each drive's head position and read-time
  * totals. */
 VYN_VIRTUAL_EXPORT void VynVirtualSetReadSpeed(unsigned speed);
 
