@@ -171,7 +171,8 @@ Result<void> Configure(IVynCDRipper* control, IDrive* drive, const Options& opti
 // Looks the disc up when the rip needs its record: for an encoded format's
 // tags and names, or for a template's names. True when a record is active.
 // A failed lookup ends a WAV rip that needs it for its names; an encoded
-// rip goes on with a warning, untagged, with "Track NN" names.
+// rip goes on with a warning, untagged, with "Track NN" names, as does any
+// rip of a disc the server does not know.
 Result<bool> LookUpDisc(IDrive* drive, const Options& options) {
   const bool encoded = IsEncoded(options.format);
   if (!options.cddb || (!encoded && options.name_template.empty()))
@@ -185,10 +186,10 @@ Result<bool> LookUpDisc(IDrive* drive, const Options& options) {
     return true;
   const std::string why = loaded ? "the server has no record of this disc"
                                  : "CDDB lookup failed: " + loaded.error().message;
-  if (!encoded)
-    return Error{loaded ? E_FAIL : loaded.error().code, why};
-  std::fprintf(stderr, "vynrip: warning: %s; ripping without tags, files named \"Track NN\"\n",
-               why.c_str());
+  if (!loaded && !encoded)
+    return Error{loaded.error().code, why};
+  std::fprintf(stderr, "vynrip: warning: %s; %s \"Track NN\" names\n", why.c_str(),
+               encoded ? "ripping untagged with" : "using");
   return false;
 }
 
