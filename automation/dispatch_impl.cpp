@@ -52,6 +52,16 @@ bool AllDescribed(std::span<const DispatchTarget> targets) {
   return !targets.empty();
 }
 
+bool UsedBefore(std::span<const DispatchTarget> earlier, DISPID id) {
+  for (const DispatchTarget& target : earlier) {
+    for (const tlb::Member& member : target.type->members) {
+      if (member.id == id)
+        return true;
+    }
+  }
+  return false;
+}
+
 // Owns the coerced arguments of one call.
 class Arguments {
  public:
@@ -177,13 +187,22 @@ HRESULT DispatchGetIDsOfNames(std::span<const DispatchTarget> targets,
   if (!AllDescribed(targets))
     return E_UNEXPECTED;
   HRESULT hr = DISP_E_UNKNOWNNAME;
-  for (const DispatchTarget& target : targets) {
-    hr = tlb::IdsOfNames(*target.type, names, count, ids);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    hr = tlb::IdsOfNames(*targets[i].type, names, count, ids);
     // Only an unknown member name passes the question on; an unknown
     // parameter name of a known member is that member's answer.
     bool member_unknown = hr == DISP_E_UNKNOWNNAME && ids[0] == DISPID_UNKNOWN;
-    if (!member_unknown)
-      return hr;
+    if (member_unknown)
+      continue;
+    // A further interface's member whose dispid an earlier interface uses
+    // too cannot be reached through this IDispatch: Invoke would run the
+    // earlier member. The interface's own IDispatch reaches it.
+    if (SUCCEEDED(hr) && UsedBefore(targets.first(i), ids[0])) {
+      for (UINT n = 0; n < count; ++n)
+        ids[n] = DISPID_UNKNOWN;
+      return DISP_E_UNKNOWNNAME;
+    }
+    return hr;
   }
   return hr;
 }

@@ -5,7 +5,10 @@
 // that interface (DualObject does this for every object class).
 //
 // GetIDsOfNames asks the targets in turn; the first that knows the member's
-// name answers, parameter names included. Invoke runs the first target's
+// name answers, parameter names included. A further target's member whose
+// dispid an earlier target also uses is unknown here (Invoke would reach
+// the earlier one): an encoder's tags share dispids with its own members,
+// so a host reaches them through the tag interface's own IDispatch. Invoke runs the first target's
 // member that answers the dispid for this kind of call (a property read
 // may come as DISPATCH_METHOD | DISPATCH_PROPERTYGET; a put names its value
 // DISPID_PROPERTYPUT), takes the arguments in reverse order, reads BYREF

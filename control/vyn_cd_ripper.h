@@ -10,6 +10,11 @@
 // ExtractionContext (events, flags, the overwrite question, the end of the
 // run); the fields they read are atomic or name their guard.
 //
+// Encoder jobs: the control answers the encoders' event interface with its
+// EncoderEventSink, which a run subscribes to the encoder its jobs use and
+// which keeps the last error text the encoder raised (emptied as each run
+// is claimed).
+//
 // Extraction runs: a start call (a track's ExtractToWav/ExtractToEncoder,
 // RunQueue) claims `busy_` itself and hands the new worker its own copy of
 // the jobs, so two start calls can never both pass the check, and no run

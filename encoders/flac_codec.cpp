@@ -98,13 +98,14 @@ class FlacCodec final : public Codec {
 
  private:
   Result<void> StreamFailure() {
-    if (write_error_)
-      return *write_error_;
     FLAC__StreamEncoderState state = FLAC__stream_encoder_get_state(encoder_);
     return Failure(std::string("The FLAC encoder failed: ") +
                    FLAC__StreamEncoderStateString[state] + ".");
   }
-  Error Failure(std::string text) const { return {E_FAIL, std::move(text)}; }
+  // The output's own failure, in the user's words, where there was one.
+  Error Failure(std::string text) const {
+    return write_error_ ? *write_error_ : Error{E_FAIL, std::move(text)};
+  }
 
   static FLAC__StreamEncoderWriteStatus WriteBytes(const FLAC__StreamEncoder*,
                                                    const FLAC__byte buffer[],

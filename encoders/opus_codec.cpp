@@ -82,10 +82,18 @@ class OpusCodec final : public Codec {
     const int frames = static_cast<int>(samples.size()) / setup_.pcm.channels;
     if (int error = ope_encoder_write(encoder_, samples.data(), frames); error != OPE_OK)
       return Failure("The Opus encoder failed", error);
+    wrote_audio_ = wrote_audio_ || frames > 0;
     return Ok();
   }
 
   Result<void> Finish() override {
+    // libopusenc cannot end a stream that holds no audio at all (its drain
+    // asserts), so an empty one gets a single silent sample frame.
+    if (!wrote_audio_) {
+      const std::int16_t silence[2] = {};
+      if (int error = ope_encoder_write(encoder_, silence, 1); error != OPE_OK)
+        return Failure("The Opus encoder failed", error);
+    }
     if (int error = ope_encoder_drain(encoder_); error != OPE_OK)
       return Failure("The Opus encoder failed", error);
     return Ok();
@@ -115,6 +123,7 @@ class OpusCodec final : public Codec {
   OggOpusComments* comments_ = nullptr;
   OggOpusEnc* encoder_ = nullptr;
   std::optional<Error> write_error_;  // the output's failure, in the user's words
+  bool wrote_audio_ = false;
 };
 
 std::unique_ptr<Codec> MakeOpus(const CodecSetup& setup, CodecOutput& output) {

@@ -10,8 +10,8 @@
 #include "platform/com/error_info.h"
 #include "tests/com_server/late_binding.h"
 #include "tests/platform/com/dispatch_stub.h"
-#include "tests/support/encoder_stub.h"
 #include "tests/platform/win/registry_test_env.h"
+#include "tests/support/encoder_stub.h"
 
 namespace vyn::testing {
 namespace {
@@ -247,6 +247,202 @@ TEST_F(DispatchErrorTest, FailureWithTextFillsExcepinfoWithTextAndSource) {
   // The error object went to the host's EXCEPINFO, not left behind.
   ComPtr<IErrorInfo> left;
   EXPECT_EQ(GetErrorInfo(0, left.Receive()), S_FALSE);
+}
+
+// An encoder served by the generic IDispatch, as an encoder component
+// builds one; it writes down what reached each member.
+class ScriptableEncoder final : public DualObject<ScriptableEncoder, IVynAudioEncoder, IAudioTag> {
+ public:
+  HRESULT Open(BSTR name) override { return Note("Open " + Narrow(name)); }
+  HRESULT OpenHandle(LONG handle) override { return Note("OpenHandle " + std::to_string(handle)); }
+  HRESULT SetInputFormat(LONG channels, LONG rate, LONG bits) override {
+    return Note("SetInputFormat " + std::to_string(channels) + " " + std::to_string(rate) + " " +
+                std::to_string(bits));
+  }
+  HRESULT SetInputFormatWFX(WAVEFORMATEX* format) override {
+    if (!format)
+      return E_POINTER;
+    format_ = *format;
+    return Note("SetInputFormatWFX");
+  }
+  HRESULT SetOutputFormatVBR(float quality) override {
+    return Note("SetOutputFormatVBR " + std::to_string(quality));
+  }
+  HRESULT SetOutputFormatABR(LONG rate) override {
+    return Note("SetOutputFormatABR " + std::to_string(rate));
+  }
+  HRESULT SetOutputFormatCBR(LONG rate) override {
+    return Note("SetOutputFormatCBR " + std::to_string(rate));
+  }
+  HRESULT Write(BYTE* data, LONG count) override {
+    if (!data || count < 0)
+      return E_INVALIDARG;
+    written_.assign(data, data + count);
+    return Note("Write");
+  }
+  HRESULT Close() override { return Note("Close"); }
+  HRESULT get_Filename(BSTR* out) override { return Text(filename_, out); }
+  HRESULT put_Filename(BSTR value) override { return Store(value, &filename_); }
+  HRESULT get_AddExtension(VARIANT_BOOL* out) override { return Flag(add_extension_, out); }
+  HRESULT put_AddExtension(VARIANT_BOOL value) override { return Store(value, &add_extension_); }
+  HRESULT get_TagData(BSTR* out) override { return Text(tag_data_, out); }
+  HRESULT put_TagData(BSTR value) override { return Store(value, &tag_data_); }
+  HRESULT get_OverwritePrompt(VARIANT_BOOL* out) override { return Flag(overwrite_, out); }
+  HRESULT put_OverwritePrompt(VARIANT_BOOL value) override { return Store(value, &overwrite_); }
+
+  HRESULT get_Title(BSTR* out) override { return Text(title_, out); }
+  HRESULT put_Title(BSTR value) override { return Store(value, &title_); }
+  HRESULT get_Artist(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_Artist(BSTR) override { return Note("Artist"); }
+  HRESULT get_Album(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_Album(BSTR) override { return Note("Album"); }
+  HRESULT get_Year(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_Year(BSTR) override { return Note("Year"); }
+  HRESULT get_Genre(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_Genre(BSTR) override { return Note("Genre"); }
+  HRESULT get_TrackNo(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_TrackNo(BSTR) override { return Note("TrackNo"); }
+  HRESULT get_Comment(BSTR* out) override { return Text(u"", out); }
+  HRESULT put_Comment(BSTR) override { return Note("Comment"); }
+
+  std::vector<std::string> calls_;
+  std::vector<BYTE> written_;
+  WAVEFORMATEX format_{};
+  std::u16string filename_, tag_data_, title_;
+  VARIANT_BOOL add_extension_ = 0, overwrite_ = 0;
+
+ protected:
+  ~ScriptableEncoder() override = default;
+
+ private:
+  static std::string Narrow(BSTR text) {
+    return text ? std::string(text, text + SysStringLen(text)) : std::string();
+  }
+  HRESULT Note(std::string call) {
+    calls_.push_back(std::move(call));
+    return S_OK;
+  }
+  static HRESULT Text(std::u16string_view value, BSTR* out) {
+    *out = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
+    return S_OK;
+  }
+  static HRESULT Flag(VARIANT_BOOL value, VARIANT_BOOL* out) {
+    *out = value;
+    return S_OK;
+  }
+  static HRESULT Store(BSTR value, std::u16string* field) {
+    *field = value ? std::u16string(value, SysStringLen(value)) : std::u16string();
+    return S_OK;
+  }
+  static HRESULT Store(VARIANT_BOOL value, VARIANT_BOOL* field) {
+    *field = value;
+    return S_OK;
+  }
+};
+
+// Catches encoder members a scripting host cannot reach, a block of bytes
+// or a format record that does not arrive as the caller's own, and a
+// by-reference argument of the wrong type passed on instead of refused.
+TEST(EncoderDispatchTest, AScriptDrivesAnEncoderThroughLateBinding) {
+  auto encoder = ScriptableEncoder::Create();
+  IDispatch* dispatch = static_cast<IVynAudioEncoder*>(encoder.Get());
+
+  LateCall open;
+  InvokeByName(dispatch, u"Open", DISPATCH_METHOD, Args(BstrVariant(u"out.flac")), &open);
+  EXPECT_EQ(open.hr, S_OK);
+
+  WAVEFORMATEX format{1, 2, 44100, 176400, 4, 16, 0};
+  VARIANT record;
+  VariantInit(&record);
+  record.vt = tlb::kRecordType | VT_BYREF;
+  record.byref = &format;
+  DISPPARAMS format_params{&record, nullptr, 1, 0};
+  EXPECT_EQ(dispatch->Invoke(DispidOf(dispatch, u"SetInputFormatWFX"), IID_NULL, 0, DISPATCH_METHOD,
+                             &format_params, nullptr, nullptr, nullptr),
+            S_OK);
+  EXPECT_EQ(encoder->format_.nSamplesPerSec, 44100u);
+  EXPECT_EQ(encoder->format_.nAvgBytesPerSec, 176400u);
+  EXPECT_EQ(encoder->format_.wBitsPerSample, 16);
+
+  // Write(data, Count): arguments arrive last first.
+  std::vector<BYTE> block{1, 2, 3, 250, 251};
+  VARIANT write_args[2];
+  VariantInit(&write_args[0]);
+  write_args[0].vt = VT_I4;
+  write_args[0].lVal = 4;
+  VariantInit(&write_args[1]);
+  write_args[1].vt = VT_UI1 | VT_BYREF;
+  write_args[1].pbVal = block.data();
+  DISPPARAMS write_params{write_args, nullptr, 2, 0};
+  const DISPID write = DispidOf(dispatch, u"Write");
+  EXPECT_EQ(dispatch->Invoke(write, IID_NULL, 0, DISPATCH_METHOD, &write_params, nullptr, nullptr,
+                             nullptr),
+            S_OK);
+  EXPECT_EQ(encoder->written_, (std::vector<BYTE>{1, 2, 3, 250}));
+
+  // A number where the block belongs is refused, with the argument's index.
+  write_args[1].vt = VT_I4;
+  write_args[1].lVal = 1;
+  UINT arg_error = ~0u;
+  EXPECT_EQ(dispatch->Invoke(write, IID_NULL, 0, DISPATCH_METHOD, &write_params, nullptr, nullptr,
+                             &arg_error),
+            DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(arg_error, 1u);
+
+  // The remaining members and properties, the tag interface's included.
+  struct Call {
+    const char16_t* name;
+    std::vector<Variant> args;
+    const char* noted;
+  };
+  std::vector<Call> calls;
+  calls.push_back({u"OpenHandle", Args(Variant::FromLong(5)), "OpenHandle 5"});
+  calls.push_back({u"SetInputFormat",
+                   Args(Variant::FromLong(2), Variant::FromLong(44100), Variant::FromLong(16)),
+                   "SetInputFormat 2 44100 16"});
+  calls.push_back(
+      {u"SetOutputFormatVBR", Args(BstrVariant(u"0.5")), "SetOutputFormatVBR 0.500000"});
+  calls.push_back({u"SetOutputFormatABR", Args(Variant::FromLong(192)), "SetOutputFormatABR 192"});
+  calls.push_back({u"SetOutputFormatCBR", Args(Variant::FromLong(320)), "SetOutputFormatCBR 320"});
+  calls.push_back({u"Close", {}, "Close"});
+  for (Call& call : calls) {
+    LateCall done;
+    InvokeByName(dispatch, call.name, DISPATCH_METHOD, std::move(call.args), &done);
+    EXPECT_EQ(done.hr, S_OK) << call.noted;
+    EXPECT_EQ(encoder->calls_.back(), call.noted);
+  }
+  for (const char16_t* property : {u"Filename", u"TagData"}) {
+    LateCall put;
+    InvokeByName(dispatch, property, DISPATCH_PROPERTYPUT, Args(BstrVariant(u"x.ogg")), &put);
+    EXPECT_EQ(put.hr, S_OK);
+    EXPECT_EQ(std::u16string(Get(dispatch, property)->bstrVal), u"x.ogg");
+  }
+  for (const char16_t* property : {u"AddExtension", u"OverwritePrompt"}) {
+    LateCall put;
+    InvokeByName(dispatch, property, DISPATCH_PROPERTYPUT, Args(Variant::FromBool(true)), &put);
+    EXPECT_EQ(put.hr, S_OK);
+    EXPECT_EQ(Get(dispatch, property)->boolVal, VARIANT_TRUE);
+  }
+  // The tags share dispids with the encoder's own members: the object's
+  // IDispatch does not offer them, the tag interface's IDispatch does.
+  std::u16string title = u"Title";
+  OLECHAR* title_name[] = {title.data()};
+  DISPID title_id = 0;
+  EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, title_name, 1, 0, &title_id), DISP_E_UNKNOWNNAME);
+  ComPtr<IAudioTag> tags;
+  ASSERT_EQ(encoder->QueryInterface(IAudioTag::kIid, tags.ReceiveVoid()), S_OK);
+  LateCall put_title;
+  InvokeByName(tags.Get(), u"Title", DISPATCH_PROPERTYPUT, Args(BstrVariant(u"Blue")), &put_title);
+  EXPECT_EQ(put_title.hr, S_OK);
+  EXPECT_EQ(std::u16string(Get(tags.Get(), u"Title")->bstrVal), u"Blue");
+  EXPECT_EQ(encoder->calls_.back(), "Close") << "a tag reached another member";
+  for (const char16_t* tag : {u"Artist", u"Album", u"Year", u"Genre", u"TrackNo", u"Comment"}) {
+    LateCall put;
+    InvokeByName(tags.Get(), tag, DISPATCH_PROPERTYPUT, Args(BstrVariant(u"v")), &put);
+    EXPECT_EQ(put.hr, S_OK);
+    EXPECT_EQ(encoder->calls_.back(),
+              std::string(tag, tag + std::char_traits<char16_t>::length(tag)));
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/com_ptr.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/variant.h"
 
 namespace vyn::testing {
 
@@ -26,6 +28,14 @@ struct LateCall {
     SysFreeString(exception.bstrHelpFile);
   }
 };
+
+// Arguments in declaration order, for InvokeByName.
+template <class... V>
+std::vector<Variant> Args(V&&... values) {
+  std::vector<Variant> args;
+  (args.push_back(std::move(values)), ...);
+  return args;
+}
 
 inline DISPID DispidOf(IDispatch* object, const std::u16string& name) {
   std::u16string copy = name;

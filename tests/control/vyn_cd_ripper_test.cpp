@@ -255,7 +255,8 @@ TEST_F(ControlTest, AnswersTheHostingInterfaces) {
                            IDataObject::kIid,
                            ISpecifyPropertyPages::kIid,
                            IProvideClassInfo::kIid,
-                           IProvideClassInfo2::kIid};
+                           IProvideClassInfo2::kIid,
+                           DIID__IVynAudioEncoderEvents};
   for (const IID& iid : kAnswered) {
     SCOPED_TRACE(iid.ToString());
     ComPtr<IUnknown> answered;

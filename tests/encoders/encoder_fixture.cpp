@@ -137,6 +137,28 @@ std::vector<BYTE> ReadBytes(const std::string& path) {
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<BYTE> DecodeWithReferenceTool(const std::string& path, int rate) {
+  const std::string raw = path + ".raw";
+  const std::string extension = std::filesystem::path(path).extension().string();
+  std::string command;
+  if (extension == ".flac")
+    command = "flac -d -s -f --force-raw-format --endian=little --sign=signed -o " + Quoted(raw) +
+              " " + Quoted(path);
+  else if (extension == ".mp3")
+    command = "mpg123 -q -s " + Quoted(path) + " > " + Quoted(raw);
+  else
+    command = "opusdec --quiet --rate " + std::to_string(rate) + " --force-wav " + Quoted(path) +
+              " " + Quoted(raw);
+  CommandResult decoded = RunCommand(command);
+  EXPECT_EQ(decoded.status, 0) << command << "\n" << decoded.output;
+  if (decoded.status != 0)
+    return {};
+  std::vector<BYTE> pcm = ReadBytes(raw);
+  if (extension == ".opus" && pcm.size() >= 44)
+    pcm.erase(pcm.begin(), pcm.begin() + 44);  // the WAV header of 1 or 2 channels
+  return pcm;
+}
+
 bool FileExists(const std::string& path) {
   return std::filesystem::exists(path);
 }

@@ -56,6 +56,10 @@ std::string Quoted(const std::string& path);
 std::vector<BYTE> TestTone(std::size_t frames, int channels, std::uint32_t rate);
 
 std::vector<BYTE> ReadBytes(const std::string& path);
+// The PCM an independent decoder gives for `path`, chosen by its
+// extension: `flac -d`, `mpg123`, or `opusdec` resampling to `rate`.
+// Empty, with a test failure naming the tool's output, when it fails.
+std::vector<BYTE> DecodeWithReferenceTool(const std::string& path, int rate = 44100);
 bool FileExists(const std::string& path);
 
 // An _IVynAudioEncoderEvents subscriber that records OnError texts.

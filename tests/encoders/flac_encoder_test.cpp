@@ -19,16 +19,7 @@ namespace {
 
 class FlacEncoderTest : public EncoderTest {
  protected:
-  // The raw little-endian PCM `flac -d` decodes from `path` ("" and the
-  // tool's text when it fails).
-  std::vector<BYTE> Decode(const std::string& path) {
-    const std::string raw = path + ".raw";
-    CommandResult decoded =
-        RunCommand("flac -d -s -f --force-raw-format --endian=little --sign=signed -o " +
-                   Quoted(raw) + " " + Quoted(path));
-    EXPECT_EQ(decoded.status, 0) << decoded.output;
-    return ReadBytes(raw);
-  }
+  std::vector<BYTE> Decode(const std::string& path) { return DecodeWithReferenceTool(path); }
 };
 
 struct PcmCase {

@@ -27,19 +27,8 @@ struct LossyCase {
   std::function<HRESULT(IVynAudioEncoder&)> set_output;
 };
 
-// Sample frames the decoder gives for `path`, at `rate` for Opus (it
-// always decodes at 48 kHz inside and resamples to what is asked).
 std::size_t DecodedFrames(const LossyCase& c, const std::string& path) {
-  const std::string raw = path + ".raw";
-  CommandResult decoded = std::string(c.extension) == ".mp3"
-                              ? RunCommand("mpg123 -q -s " + Quoted(path) + " > " + Quoted(raw))
-                              : RunCommand("opusdec --quiet --rate " + std::to_string(c.rate) +
-                                           " --force-wav " + Quoted(path) + " " + Quoted(raw));
-  EXPECT_EQ(decoded.status, 0) << decoded.output;
-  std::size_t bytes = ReadBytes(raw).size();
-  if (std::string(c.extension) == ".opus")
-    bytes -= 44;  // the WAV header
-  return bytes / static_cast<std::size_t>(c.channels * 2);
+  return DecodeWithReferenceTool(path, c.rate).size() / static_cast<std::size_t>(c.channels * 2);
 }
 
 class LossyEncoderTest : public EncoderTest, public ::testing::WithParamInterface<LossyCase> {};
