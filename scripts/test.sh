@@ -24,6 +24,11 @@ run_config() {  # name sanitizer build-type target benchmarks [ctest args...]
 
 # The plain build also compiles the benchmarks, so they keep building.
 run_config plain "" RelWithDebInfo all ON
+# What an encoded rip costs against the reference encoders and a 48x drive,
+# on a 10-minute disc (VYN_BENCH_MINUTES=74 for a full one): figures and
+# ratios, printed, not judged.
+echo "=== plain: encoding benchmarks"
+"$root/build/test-plain/bin/rip_encode_bench"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config asan address Debug all OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

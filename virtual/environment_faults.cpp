@@ -75,6 +75,10 @@ EnvironmentFaults ParseEnvironmentFaults(const std::function<const char*(const c
   if (const char* value = lookup("VYN_VIRTUAL_NO_SESSION_INFO")) {
     faults.refuse_session_formats = std::string_view(value) == "1";
   }
+  if (const char* value = lookup("VYN_VIRTUAL_SPEED")) {
+    if (!ParseUnsigned(value, &faults.read_speed))
+      Warn("VYN_VIRTUAL_SPEED", value);
+  }
   return faults;
 }
 

@@ -9,6 +9,8 @@
 //                                       returning, as a synchronous driver
 //   VYN_VIRTUAL_NO_SESSION_INFO=1       refuse READ TOC session information
 //                                       and the full TOC, as older drives
+//   VYN_VIRTUAL_SPEED=N                 READ CD takes as long as on a drive
+//                                       reading at N× (read_timing.h)
 //
 // They apply to every drive. Malformed values are reported on stderr and
 // ignored. A value type; parsing is pure.
@@ -33,6 +35,7 @@ struct EnvironmentFaults {
   bool never_complete = false;
   bool immediate = false;
   bool refuse_session_formats = false;
+  std::uint32_t read_speed = 0;  // 0: reads take no time
 };
 
 // `lookup` returns a variable's value, or null when it is not set.

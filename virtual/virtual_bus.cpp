@@ -41,6 +41,22 @@ BYTE RunCommand(MmcDevice& device, SRB_ExecSCSICmd& request) {
   return outcome.good() ? SS_COMP : SS_ERR;
 }
 
+// The drive time of a READ CD request at `speed`×; nothing for other
+// commands (they answer from the drive's memory).
+std::chrono::nanoseconds ModelledReadTime(ReadTiming& timing,
+                                          const SRB_ExecSCSICmd& request,
+                                          std::uint32_t speed) {
+  if (speed == 0 || request.CDBByte[0] != kOpReadCd || request.SRB_CDBLen < 9)
+    return std::chrono::nanoseconds(0);
+  const BYTE* cdb = request.CDBByte;
+  const auto lba =
+      static_cast<std::int32_t>(std::uint32_t{cdb[2]} << 24 | std::uint32_t{cdb[3]} << 16 |
+                                std::uint32_t{cdb[4]} << 8 | cdb[5]);
+  const auto count =
+      static_cast<std::int32_t>(std::uint32_t{cdb[6]} << 16 | std::uint32_t{cdb[7]} << 8 | cdb[8]);
+  return timing.Schedule(lba, count, speed, CurrentClock().Now());
+}
+
 }  // namespace
 
 VirtualBus::Drive::Drive(int number)
@@ -60,6 +76,7 @@ VirtualBus::VirtualBus() {
   delay_ms_.store(faults.delay_ms);
   never_complete_.store(faults.never_complete);
   immediate_.store(faults.immediate);
+  read_speed_.store(faults.read_speed);
   for (auto& drive : drives_) {
     if (faults.jitter_bound > 0)
       drive->device.SetJitter(faults.jitter_bound, faults.jitter_seed);
@@ -139,9 +156,12 @@ BYTE VirtualBus::Execute(SRB_ExecSCSICmd& request) {
   if (request.SRB_CDBLen == 0 || request.SRB_CDBLen > sizeof request.CDBByte) {
     return request.SRB_Status = SS_ERR;
   }
-  const auto delay = CurrentClock().RealDuration(std::chrono::milliseconds(delay_ms_.load()));
+  Drive& drive = *drives_[request.SRB_Target];
+  const auto delay =
+      CurrentClock().RealDuration(std::chrono::milliseconds(delay_ms_.load()) +
+                                  ModelledReadTime(drive.timing, request, read_speed_.load()));
   const bool never = never_complete_.load();
-  CompletionQueue& queue = drives_[request.SRB_Target]->queue;
+  CompletionQueue& queue = drive.queue;
   if (immediate_.load() && delay.count() == 0 && !never) {
     if (auto status = queue.CompleteNow(request))
       return *status;

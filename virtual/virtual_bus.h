@@ -3,7 +3,8 @@
 // ';'-separated list of CUE paths, "synthetic:…" descriptions or "empty";
 // unset means one empty drive) and the fault variables of
 // environment_faults.h. An image that cannot be opened is reported on
-// stderr and leaves its drive empty.
+// stderr and leaves its drive empty. With a read speed set, READ CD
+// completes after the time such a drive takes (read_timing.h).
 //
 // Thread-safe: a shared lock guards the drive list against Configure;
 // each drive's device and completion queue are thread-safe themselves.
@@ -18,6 +19,7 @@
 #include "platform/scsi/aspi.h"
 #include "virtual/completion_queue.h"
 #include "virtual/mmc_device.h"
+#include "virtual/read_timing.h"
 
 namespace vyn::virtual_drive {
 
@@ -50,11 +52,23 @@ class VirtualBus {
   void set_completion_delay_ms(std::uint32_t ms) { delay_ms_.store(ms); }
   void set_never_complete(bool never) { never_complete_.store(never); }
   void set_immediate_completion(bool immediate) { immediate_.store(immediate); }
+  // Every drive reads at `speed`× (read_timing.h); 0: reads take no time.
+  void set_read_speed(std::uint32_t speed) { read_speed_.store(speed); }
+  // Runs `action` on drive `index`'s read timing; false when there is none.
+  template <class Action>
+  bool WithReadTiming(int index, Action&& action) {
+    std::shared_lock lock(drives_mutex_);
+    if (index < 0 || index >= static_cast<int>(drives_.size()))
+      return false;
+    action(drives_[index]->timing);
+    return true;
+  }
 
  private:
   struct Drive {
     explicit Drive(int number);
     MmcDevice device;
+    ReadTiming timing;
     CompletionQueue queue;  // after the device: its thread stops first
   };
 
@@ -65,6 +79,7 @@ class VirtualBus {
   std::atomic<std::uint32_t> delay_ms_{0};
   std::atomic<bool> never_complete_{false};
   std::atomic<bool> immediate_{false};
+  std::atomic<std::uint32_t> read_speed_{0};
 };
 
 }  // namespace vyn::virtual_drive

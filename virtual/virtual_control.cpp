@@ -6,6 +6,7 @@
 #include "virtual/virtual_bus.h"
 
 using vyn::virtual_drive::MmcDevice;
+using vyn::virtual_drive::ReadTiming;
 using vyn::virtual_drive::VirtualBus;
 
 namespace {
@@ -72,6 +73,25 @@ void VynVirtualSetNeverComplete(int never) {
 
 void VynVirtualSetImmediateCompletion(int immediate) {
   VirtualBus::Instance().set_immediate_completion(immediate != 0);
+}
+
+void VynVirtualSetReadSpeed(unsigned speed) {
+  VirtualBus& bus = VirtualBus::Instance();
+  bus.set_read_speed(speed);
+  for (int drive = 0; drive < bus.drive_count(); ++drive)
+    bus.WithReadTiming(drive, [](ReadTiming& timing) { timing.Reset(); });
+}
+
+int VynVirtualGetReadTiming(int drive, unsigned long long* busy_us, unsigned* seeks) {
+  const bool found = VirtualBus::Instance().WithReadTiming(drive, [&](ReadTiming& timing) {
+    if (busy_us) {
+      *busy_us = static_cast<unsigned long long>(
+          std::chrono::duration_cast<std::chrono::microseconds>(timing.busy_total()).count());
+    }
+    if (seeks)
+      *seeks = timing.seek_count();
+  });
+  return found ? VYN_VIRTUAL_OK : VYN_VIRTUAL_NO_SUCH_DRIVE;
 }
 
 int VynVirtualGetLastSpeed(int drive, unsigned* read_kbs, unsigned* write_kbs) {

@@ -51,9 +51,22 @@ VYN_VIRTUAL_EXPORT void VynVirtualSetNeverComplete(int never);
  * requests complete later on the library's thread. */
 VYN_VIRTUAL_EXPORT void VynVirtualSetImmediateCompletion(int immediate);
 
-/* Observations. GetLastSpeed gives 1 and the speeds sent by the last SET CD
+/* Every drive reads like one spinning at `speed`× (75·speed sectors a
+ * second of the platform clock; the previous read's sectors come from the
+ * drive's buffer at once; a read that neither continues nor overlaps the
+ * last one first pays an 80 ms seek; see read_timing.h); 0, the default,
+ * makes reads take no time. Also forgets each drive's head position and read-time
+ * totals. */
+VYN_VIRTUAL_EXPORT void VynVirtualSetReadSpeed(unsigned speed);
+
+/* Observations. GetReadTiming gives the drive time modelled for READ CD so
+ * far, in microseconds (transfers and seeks, not the drive's idle time),
+ * and how many seeks it holds. GetLastSpeed gives 1 and the speeds sent by the last SET CD
  * SPEED, 0 when none was sent, or VYN_VIRTUAL_NO_SUCH_DRIVE. */
 VYN_VIRTUAL_EXPORT int VynVirtualGetLastSpeed(int drive, unsigned* read_kbs, unsigned* write_kbs);
+VYN_VIRTUAL_EXPORT int VynVirtualGetReadTiming(int drive,
+                                               unsigned long long* busy_us,
+                                               unsigned* seeks);
 VYN_VIRTUAL_EXPORT unsigned VynVirtualCommandCount(int drive, unsigned opcode);
 VYN_VIRTUAL_EXPORT int VynVirtualResetCommandCounts(int drive);
 

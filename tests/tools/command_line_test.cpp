@@ -4,6 +4,7 @@
 
 #include "tools/vynrip/batch_tracker.h"
 #include "tools/vynrip/command_line.h"
+#include "tools/vynrip/output_format.h"
 #include "tools/vynrip/output_names.h"
 
 namespace vyn::rip {
@@ -47,10 +48,62 @@ TEST(OutputNamesTest, NamesFollowTheControlsExtensionRule) {
   EXPECT_EQ(DefaultTrackName(3), "Track 03");
   EXPECT_EQ(OutputName("/music", "Track 03"), "/music/Track 03");
   EXPECT_EQ(OutputName("/", "x"), "/x");
-  EXPECT_EQ(WavFileFor("/m/a"), "/m/a.wav");
-  EXPECT_EQ(WavFileFor("/m/a.WAV"), "/m/a.WAV");
-  EXPECT_EQ(WavFileFor("/m/a.mp3"), "/m/a.mp3.wav");
   EXPECT_EQ(AbsoluteFolder("/a/b/../c/"), "/a/c");
+  static const struct {
+    const char* name;
+    OutputFormat format;
+    const char* file;
+  } kFiles[] = {
+      {"/m/a", OutputFormat::kWav, "/m/a.wav"},
+      {"/m/a.WAV", OutputFormat::kWav, "/m/a.WAV"},
+      {"/m/a.mp3", OutputFormat::kWav, "/m/a.mp3.wav"},
+      {"/m/a", OutputFormat::kFlac, "/m/a.flac"},
+      {"/m/a.Flac", OutputFormat::kFlac, "/m/a.Flac"},
+      {"/m/a.wav", OutputFormat::kMp3, "/m/a.wav.mp3"},
+      {"/m/a", OutputFormat::kOpus, "/m/a.opus"},
+      {"/m/flac", OutputFormat::kFlac, "/m/flac.flac"},
+  };
+  for (const auto& c : kFiles) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OutputFileFor(c.name, c.format), c.file);
+  }
+}
+
+// An option read wrongly rips to the wrong format, drops the user's
+// quality, tags against their wish or looks the disc up when told not to.
+TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
+  const Options defaults = ParseCommandLine({"rip"}).value();
+  EXPECT_EQ(defaults.format, OutputFormat::kFlac);
+  EXPECT_FALSE(defaults.quality.has_value());
+  EXPECT_TRUE(defaults.tags);
+  EXPECT_TRUE(defaults.cddb);
+
+  const Options mp3 =
+      ParseCommandLine({"rip", "--format", "mp3", "-q", "2.5", "--no-tags", "--no-cddb"}).value();
+  EXPECT_EQ(mp3.format, OutputFormat::kMp3);
+  EXPECT_EQ(mp3.quality, 2.5f);
+  EXPECT_FALSE(mp3.tags);
+  EXPECT_FALSE(mp3.cddb);
+  EXPECT_EQ(ParseCommandLine({"rip", "-f", "opus"}).value().format, OutputFormat::kOpus);
+  EXPECT_FALSE(ParseCommandLine({"rip", "-f", "wav", "--no-cddb"}).value().cddb);
+
+  static const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } kWrong[] = {
+      {{"rip", "--format", "ogg"}, "needs one of flac, mp3, opus, wav"},
+      {{"rip", "--format"}, "needs one of flac, mp3, opus, wav"},
+      {{"rip", "--quality", "high"}, "needs a number"},
+      {{"rip", "--quality", "5x"}, "needs a number"},
+      {{"rip", "-f", "wav", "-q", "5"}, "--quality applies to flac, mp3 and opus"},
+      {{"toc", "--no-cddb"}, "has no option"},
+  };
+  for (const auto& c : kWrong) {
+    SCOPED_TRACE(c.message);
+    auto parsed = ParseCommandLine(c.arguments);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().message.find(c.message), std::string::npos) << parsed.error().message;
+  }
 }
 
 // Misreading the events would report a cancelled or failed batch as

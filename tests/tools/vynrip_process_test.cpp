@@ -10,88 +10,23 @@
 #include <fstream>
 #include <set>
 
-#include "tests/platform/win/registry_test_env.h"
 #include "tests/support/cddb_fixtures.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/wav_reader.h"
 #include "tests/tools/child_process.h"
+#include "tests/tools/vynrip_fixture.h"
 #include "virtual/synthetic_image_writer.h"
 
 namespace vyn::testing {
 namespace {
 
 using std::chrono::seconds;
-constexpr std::size_t kSectorBytes = 2352;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class VynRipTest : public RegistryTest {
- protected:
-  void SetUp() override {
-    RegistryTest::SetUp();
-    // vynrip prints normalised absolute paths.
-    directory_ = std::filesystem::path(directory_).lexically_normal().string();
-    output_ = directory_ + "/ripped";
-    // Two short audio tracks of the synthetic pattern: 2 s and 1 s.
-    auto cue = virtual_drive::WriteSyntheticImage("synthetic:a150,a75", directory_, "disc");
-    ASSERT_TRUE(cue.ok()) << cue.error().message;
-    cue_ = *cue;
-    bin_ = FileBytes(directory_ + "/disc.bin");
-    ASSERT_EQ(bin_.size(), 225 * kSectorBytes);
-    ToolRun registered = Tool({VYN_REGSVR, VYN_CONTROL_MODULE});
-    ASSERT_EQ(registered.status, 0) << registered.err;
-  }
-
-  std::map<std::string, std::string> Environment() const {
-    std::map<std::string, std::string> environment = {
-        {"VYN_REGISTRY", store_path_},
-        {"LD_LIBRARY_PATH", VYN_VIRTUAL_DIR},
-        {"VYN_VIRTUAL_DRIVES", drives_.empty() ? cue_ : drives_},
-    };
-    for (const auto& [name, value] : extra_environment_)
-      environment[name] = value;
-    return environment;
-  }
-
-  ToolRun Tool(const std::vector<std::string>& argv) const {
-    ChildProcess child(argv, Environment());
-    ToolRun run;
-    run.status = child.Wait(seconds(60));
-    run.out = child.out();
-    run.err = child.err();
-    return run;
-  }
-
-  ToolRun Rip(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), VYN_RIP);
-    return Tool(arguments);
-  }
-
-  std::vector<std::uint8_t> TrackBytes(std::size_t first_sector, std::size_t sectors) const {
-    auto begin = bin_.begin() + static_cast<std::ptrdiff_t>(first_sector * kSectorBytes);
-    return {begin, begin + static_cast<std::ptrdiff_t>(sectors * kSectorBytes)};
-  }
-
-  std::string cue_;
-  std::string drives_;
-  std::map<std::string, std::string> extra_environment_;
-  std::string output_;
-  std::vector<std::uint8_t> bin_;
-};
 
 // A rip that loses or shifts a sample, misnames a file or reports success
 // wrongly: every track's WAV data equals the disc image's bytes.
 TEST_F(VynRipTest, RipsEveryTrackByteExactWithPlainProgress) {
-  ToolRun run = Rip({"rip", "-o", output_, "--overwrite"});
+  ToolRun run = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::string first = output_ + "/Track 01.wav";
   const std::string second = output_ + "/Track 02.wav";
@@ -117,7 +52,7 @@ TEST_F(VynRipTest, RipsEveryTrackByteExactWithPlainProgress) {
 TEST_F(VynRipTest, RipsOnlyTheSelectedTracksIntoARelativeFolder) {
   std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(directory_);
-  ToolRun run = Rip({"rip", "-t", "2", "-o", "nested/out", "--overwrite"});
+  ToolRun run = Rip({"rip", "--format", "wav", "-t", "2", "-o", "nested/out", "--overwrite"});
   std::filesystem::current_path(old);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_FALSE(std::filesystem::exists(directory_ + "/nested/out/Track 01.wav"));
@@ -174,7 +109,7 @@ TEST_F(VynRipTest, ADiscNumberedFromTwoKeepsItsNumbers) {
   EXPECT_TRUE(Contains(toc.out, "\n   11  00:02.66 216 ")) << toc.out;
   EXPECT_FALSE(Contains(toc.out, "\n    1  ")) << toc.out;
 
-  ToolRun last = Rip({"rip", "-t", "11", "-o", output_, "--overwrite"});
+  ToolRun last = Rip({"rip", "--format", "wav", "-t", "11", "-o", output_, "--overwrite"});
   ASSERT_EQ(last.status, 0) << last.out << last.err;
   EXPECT_TRUE(Contains(last.out, "track 11: done")) << last.out;
   std::string why;
@@ -183,7 +118,7 @@ TEST_F(VynRipTest, ADiscNumberedFromTwoKeepsItsNumbers) {
   const auto first_byte = bin.begin() + 216 * static_cast<std::ptrdiff_t>(kSectorBytes);
   EXPECT_TRUE(*eleven == std::vector<std::uint8_t>(first_byte, bin.end()));
 
-  ToolRun missing = Rip({"rip", "-t", "1", "-o", output_});
+  ToolRun missing = Rip({"rip", "--format", "wav", "-t", "1", "-o", output_});
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(Contains(missing.err, "vynrip: there is no track 1 (the disc has tracks 2 to 11)"))
       << missing.err;
@@ -205,9 +140,11 @@ TEST_F(VynRipTest, HelpAndErrorsGiveTheirStatusAndText) {
       {{}, 2, "vynrip: no command given"},
       {{"frobnicate"}, 2, "vynrip: unknown command 'frobnicate'"},
       {{"drives", "-t", "1"}, 2, "'drives' has no option '-t'"},
-      {{"rip", "-t", "3-1"}, 2, "runs backwards"},
-      {{"rip", "--speed", "fast"}, 2, "--speed needs"},
-      {{"rip", "-t", "5", "-o", "x"}, 1, "vynrip: there is no track 5 (the disc has 2)"},
+      {{"rip", "--format", "wav", "-t", "3-1"}, 2, "runs backwards"},
+      {{"rip", "--format", "wav", "--speed", "fast"}, 2, "--speed needs"},
+      {{"rip", "--format", "wav", "-t", "5", "-o", "x"},
+       1,
+       "vynrip: there is no track 5 (the disc has 2)"},
       {{"toc", "-d", "3"}, 1, "vynrip: there is no drive 3 (1 drive found)"},
   };
   for (const auto& c : kCases) {
@@ -251,7 +188,8 @@ TEST_F(VynRipTest, CddbLookupAndTemplateNamesComeFromTheServer) {
   EXPECT_TRUE(Contains(lookup.out, "2: Other Artist / Other Album\n")) << lookup.out;
   EXPECT_TRUE(Contains(lookup.out, "TTITLE1=Second: Song?\n")) << lookup.out;
 
-  ToolRun named = Rip({"rip", "-o", output_, "--overwrite", "--template", "%1 - %6 %2"});
+  ToolRun named =
+      Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--template", "%1 - %6 %2"});
   ASSERT_EQ(named.status, 0) << named.out << named.err;
   std::string why;
   auto one = ReadCdWav(output_ + "/Some Artist - 01 First Song.wav", &why);
@@ -267,7 +205,7 @@ TEST_F(VynRipTest, CddbLookupAndTemplateNamesComeFromTheServer) {
   const std::string elsewhere = directory_ + "/unnamed";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"cddb"},
-        std::vector<std::string>{"rip", "-o", elsewhere, "--template", "%2"}}) {
+        std::vector<std::string>{"rip", "--format", "wav", "-o", elsewhere, "--template", "%2"}}) {
     ToolRun failed = Rip(arguments);
     EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
     EXPECT_TRUE(Contains(failed.err, "vynrip: CDDB lookup failed: ")) << failed.err;
@@ -333,7 +271,8 @@ TEST_F(VynRipTest, CddbTitlesKeepEveryFileInsideTheOutputFolder) {
   for (const auto& run : kRuns) {
     SCOPED_TRACE(run.name_template);
     const std::set<std::string> before = files_under(directory_);
-    ToolRun ripped = Rip({"rip", "-o", output, "--overwrite", "--template", run.name_template});
+    ToolRun ripped = Rip(
+        {"rip", "--format", "wav", "-o", output, "--overwrite", "--template", run.name_template});
     ASSERT_EQ(ripped.status, 0) << ripped.out << ripped.err;
     EXPECT_TRUE(Contains(ripped.out, "Ripped 8 of 8 tracks into " + output)) << ripped.out;
     std::set<std::string> expected;
@@ -369,20 +308,20 @@ TEST_F(VynRipTest, ExistingFilesFollowTheOverwritePolicy) {
   };
 
   plant();
-  ToolRun asked = Rip({"rip", "-o", output_});
+  ToolRun asked = Rip({"rip", "--format", "wav", "-o", output_});
   EXPECT_EQ(asked.status, 1) << asked.out << asked.err;
   EXPECT_TRUE(kept());
   EXPECT_TRUE(Contains(asked.err, "exists; kept (no terminal to ask")) << asked.err;
   EXPECT_TRUE(Contains(asked.out, "error: track 1: Cancelled by user.")) << asked.out;
   EXPECT_TRUE(Contains(asked.out, "track 2: not ripped")) << asked.out;
 
-  ToolRun skipped = Rip({"rip", "-o", output_, "--no-overwrite"});
+  ToolRun skipped = Rip({"rip", "--format", "wav", "-o", output_, "--no-overwrite"});
   EXPECT_EQ(skipped.status, 0) << skipped.out << skipped.err;
   EXPECT_TRUE(kept());
   EXPECT_TRUE(Contains(skipped.out, "track 1: " + first + " exists, skipped")) << skipped.out;
   EXPECT_TRUE(Contains(skipped.out, "Ripped 1 of 1 tracks")) << skipped.out;
 
-  ToolRun replaced = Rip({"rip", "-o", output_, "--overwrite"});
+  ToolRun replaced = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite"});
   EXPECT_EQ(replaced.status, 0) << replaced.out << replaced.err;
   std::string why;
   auto one = ReadCdWav(first, &why);
@@ -395,8 +334,8 @@ TEST_F(VynRipTest, ExistingFilesFollowTheOverwritePolicy) {
 // "y".
 TEST_F(VynRipTest, OnATerminalBarsAreDrawnAndAnExistingFileIsAskedAbout) {
   {
-    ChildProcess child({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment(),
-                       ChildInput::kTerminal);
+    ChildProcess child({VYN_RIP, "rip", "--format", "wav", "-o", output_, "--overwrite"},
+                       Environment(), ChildInput::kTerminal);
     ASSERT_EQ(child.Wait(seconds(60)), 0) << child.out() << child.err();
     EXPECT_TRUE(Contains(child.out(), "\r\033[K")) << "bars redrawn in place";
     EXPECT_TRUE(Contains(child.out(), "2 of 2 done")) << child.out();
@@ -406,7 +345,7 @@ TEST_F(VynRipTest, OnATerminalBarsAreDrawnAndAnExistingFileIsAskedAbout) {
   for (const std::string answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
     std::ofstream(first, std::ios::binary) << "keep me";
-    ChildProcess child({VYN_RIP, "rip", "-t", "1", "-o", output_}, Environment(),
+    ChildProcess child({VYN_RIP, "rip", "--format", "wav", "-t", "1", "-o", output_}, Environment(),
                        ChildInput::kTerminal);
     ASSERT_TRUE(child.WaitForError(
         [](const std::string& err) { return Contains(err, "overwrite it? [y/N] "); }, seconds(60)))
@@ -441,7 +380,8 @@ TEST_F(VynRipTest, AKilledRipLeavesAPlayableFile) {
   extra_environment_["VYN_VIRTUAL_DELAY_MS"] = "20";
   const std::string wav = output_ + "/Track 01.wav";
 
-  ChildProcess rip({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment());
+  ChildProcess rip({VYN_RIP, "rip", "--format", "wav", "-o", output_, "--overwrite"},
+                   Environment());
   WaitUntil(
       FromNow(seconds(60)), [&] { return HeaderDataLength(wav) != 0; },
       std::chrono::milliseconds(5));
@@ -473,7 +413,8 @@ TEST_F(VynRipTest, InterruptCancelsAndLeavesAValidFile) {
   extra_environment_["VYN_VIRTUAL_DELAY_MS"] = "20";
   std::vector<std::uint8_t> bin = FileBytes(directory_ + "/long.bin");
 
-  ChildProcess child({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment());
+  ChildProcess child({VYN_RIP, "rip", "--format", "wav", "-o", output_, "--overwrite"},
+                     Environment());
   ASSERT_TRUE(child.WaitForOutput(
       [](const std::string& out) { return Contains(out, "track 1: 0%\n"); }, seconds(60)))
       << child.out() << child.err();
@@ -505,8 +446,8 @@ TEST_F(VynRipTest, ATrackWhoseFileCannotBeFinishedIsTheOneThatFailed) {
   // the control's last write into its file had been accepted.
   constexpr std::size_t kHeader = 46;
   const std::size_t third = kHeader + 600 * kSectorBytes;
-  ChildProcess child({VYN_RIP, "rip", "-o", output_, "--overwrite"}, Environment(),
-                     ChildInput::kNull, ChildLimits{third - 500});
+  ChildProcess child({VYN_RIP, "rip", "--format", "wav", "-o", output_, "--overwrite"},
+                     Environment(), ChildInput::kNull, ChildLimits{third - 500});
   const int status = child.Wait(seconds(60));
   const std::string& out = child.out();
   EXPECT_EQ(status, 1) << out << child.err();

@@ -7,6 +7,7 @@
 
 #include "tests/virtual/aspi_request.h"
 #include "virtual/synthetic_disc.h"
+#include "virtual/virtual_control.h"
 
 extern "C" DWORD GetASPI32SupportInfo();
 
@@ -14,12 +15,14 @@ namespace vyn::virtual_drive {
 namespace {
 
 // Catches environment settings that are ignored or applied to the wrong
-// drives, and bad images that stop the library instead of emptying a drive.
+// drives (the read speed included), and bad images that stop the library instead of emptying a
+// drive.
 TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   ::setenv("VYN_VIRTUAL_DRIVES", "synthetic:a2000 ; /no/such.cue;empty", 1);
   ::setenv("VYN_VIRTUAL_UNREADABLE", "100-101,500", 1);
   ::setenv("VYN_VIRTUAL_JITTER", "40:9", 1);
   ::setenv("VYN_VIRTUAL_NO_SESSION_INFO", "1", 1);
+  ::setenv("VYN_VIRTUAL_SPEED", "2000", 1);
   ASSERT_EQ(GetASPI32SupportInfo(), 0x0101u);
 
   SRB_GDEVBlock block{};
@@ -45,6 +48,13 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   session_info_block[2] = 1;
   AspiRequest session_info(0, session_info_block, 2048);
   EXPECT_EQ(session_info.Run(), SS_ERR);
+
+  // Both reads were timed at 2000x: a seek each, 26 sectors each.
+  unsigned long long busy_us = 0;
+  unsigned seeks = 0;
+  ASSERT_EQ(VynVirtualGetReadTiming(0, &busy_us, &seeks), VYN_VIRTUAL_OK);
+  EXPECT_EQ(seeks, 2u);
+  EXPECT_EQ(busy_us, 2 * 80000u + 346u);
 }
 
 }  // namespace

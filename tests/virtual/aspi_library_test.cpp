@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win/sync/clock.h"
 #include "tests/virtual/aspi_request.h"
 #include "virtual/synthetic_disc.h"
 #include "virtual/virtual_control.h"
@@ -25,6 +26,7 @@ class AspiLibraryTest : public ::testing::Test {
     VynVirtualSetCompletionDelay(0);
     VynVirtualSetNeverComplete(0);
     VynVirtualSetImmediateCompletion(0);
+    VynVirtualSetReadSpeed(0);
   }
 };
 
@@ -135,6 +137,43 @@ TEST_F(AspiLibraryTest, AbortEndsSlowAndLostRequests) {
   VynVirtualSetNeverComplete(0);
   AspiRequest after(0, kTestUnitReadyBlock, 0, 0);
   EXPECT_EQ(after.Run(), SS_COMP);
+}
+
+// Catches a read speed that is not applied to READ CD, charges other
+// commands, lets a read complete before its drive time (even where
+// requests would otherwise complete at once), or misplaces its data.
+TEST_F(AspiLibraryTest, ReadSpeedHoldsReadCdForTheDrivesTime) {
+  ScaledClock fast(10);
+  ScopedClockOverride use_fast(fast);
+  VynVirtualSetImmediateCompletion(1);
+  VynVirtualSetReadSpeed(1);  // 75 sectors a second
+  AspiRequest ready(0, kTestUnitReadyBlock, 0, 0);
+  EXPECT_EQ(ready.Run(), SS_COMP);
+  for (const std::int32_t lba : {0, 26}) {
+    AspiRequest read(0, ReadCdBlock(lba, 26), 26 * 2352);
+    ASSERT_EQ(read.Send(), SS_PENDING);
+    ASSERT_TRUE(read.WaitDone());
+    EXPECT_EQ(read.srb().SRB_Status, SS_COMP);
+    EXPECT_EQ(FirstWrongSyntheticFrame(read.buffer(), lba * 588), -1);
+  }
+  unsigned long long busy_us = 0;
+  unsigned seeks = 0;
+  ASSERT_EQ(VynVirtualGetReadTiming(0, &busy_us, &seeks), VYN_VIRTUAL_OK);
+  EXPECT_EQ(busy_us, 80000u + 52 * 1000000u / 75);  // one seek, 2 x 26 sectors at 1x
+  EXPECT_EQ(seeks, 1u);
+
+  // 13 s of drive time: still held when the test looks, so an abort ends it.
+  AspiRequest slow(0, ReadCdBlock(0, 1000), 1000 * 2352);
+  ASSERT_EQ(slow.Send(), SS_PENDING);
+  SRB_Abort abort{};
+  abort.SRB_Cmd = SC_ABORT_SRB;
+  abort.SRB_ToAbort = &slow.srb();
+  EXPECT_EQ(SendASPI32Command(&abort), SS_COMP);
+  ASSERT_TRUE(slow.WaitDone());
+  EXPECT_EQ(slow.srb().SRB_Status, SS_ABORTED);
+  ASSERT_EQ(VynVirtualGetReadTiming(0, &busy_us, &seeks), VYN_VIRTUAL_OK);
+  EXPECT_EQ(seeks, 2u);
+  EXPECT_EQ(VynVirtualGetReadTiming(7, &busy_us, &seeks), VYN_VIRTUAL_NO_SUCH_DRIVE);
 }
 
 // Catches a reconfiguration that strands a pending request's waiter.

@@ -1,6 +1,7 @@
 #include "tools/vynrip/command_line.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace vyn::rip {
 namespace {
@@ -13,6 +14,14 @@ std::optional<int> PositiveNumber(std::string_view text) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1)
+    return std::nullopt;
+  return value;
+}
+
+std::optional<float> Number(std::string_view text) {
+  float value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -129,6 +138,22 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
       } else {
         return Wrong("--speed needs a factor like 8, or 'max'");
       }
+    } else if (option == "--format" || option == "-f") {
+      std::optional<std::string> text = value();
+      std::optional<OutputFormat> format = text ? OutputFormatNamed(*text) : std::nullopt;
+      if (!format)
+        return Wrong(option + " needs one of flac, mp3, opus, wav");
+      options.format = *format;
+    } else if (option == "--quality" || option == "-q") {
+      std::optional<std::string> text = value();
+      std::optional<float> quality = text ? Number(*text) : std::nullopt;
+      if (!quality)
+        return Wrong(option + " needs a number, like 5 or 0.8");
+      options.quality = *quality;
+    } else if (option == "--no-tags") {
+      options.tags = false;
+    } else if (option == "--no-cddb") {
+      options.cddb = false;
     } else if (option == "--overwrite") {
       options.overwrite = OverwritePolicy::kReplace;
     } else if (option == "--no-overwrite") {
@@ -137,6 +162,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
       return Wrong("unexpected argument '" + option + "'");
     }
   }
+  if (options.quality && !IsEncoded(options.format))
+    return Wrong("--quality applies to flac, mp3 and opus, not to wav");
   return options;
 }
 

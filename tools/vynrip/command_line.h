@@ -1,5 +1,5 @@
 // vynrip's command line: which command, which drive and tracks, where the
-// files go and how an existing file is treated. Parsing only; nothing here
+// files go, in which format, and how an existing file is treated. Parsing only; nothing here
 // touches the control.
 //
 // Immutable values; thread-safe.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/com/result.h"
+#include "tools/vynrip/output_format.h"
 
 namespace vyn::rip {
 
@@ -44,6 +45,10 @@ struct Options {
   bool jitter = false;
   std::optional<ReadSpeed> speed;
   OverwritePolicy overwrite = OverwritePolicy::kAsk;
+  OutputFormat format = OutputFormat::kFlac;
+  std::optional<float> quality;  // --quality: the encoder's VBR setting
+  bool tags = true;              // --no-tags clears it
+  bool cddb = true;              // --no-cddb clears it: no lookup at all
 };
 
 // Parses the arguments after the program's name. The error's message is

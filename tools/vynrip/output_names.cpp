@@ -28,15 +28,4 @@ std::string OutputName(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-std::string WavFileFor(const std::string& output_name) {
-  if (output_name.size() >= 4) {
-    std::string tail = output_name.substr(output_name.size() - 4);
-    for (char& c : tail)
-      c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (tail == ".wav")
-      return output_name;
-  }
-  return output_name + ".wav";
-}
-
 }  // namespace vyn::rip

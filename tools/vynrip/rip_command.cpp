@@ -1,6 +1,8 @@
-// vynrip rip: picks the tracks, names their files, queues them on the
-// control, and runs the queue as one batch with progress, jitter notices,
-// the overwrite question and Ctrl-C.
+// vynrip rip: looks the disc up for tags and names (encoded formats),
+// picks the tracks, names their files, settles existing files, queues the
+// tracks on the control (to WAV, or to the format's encoder), and runs the
+// queue as one batch with progress, jitter notices, the overwrite question
+// and Ctrl-C.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"
 #include "tools/vynrip/disc_numbers.h"
+#include "tools/vynrip/encoder_factory.h"
 #include "tools/vynrip/event_sink.h"
 #include "tools/vynrip/exit_status.h"
 #include "tools/vynrip/interrupt_relay.h"
@@ -39,12 +42,16 @@ struct PlannedTrack {
   ComPtr<ITrack> track;
   TrackLabel label;
   std::string output_name;  // what the control is given
+  bool replaces = false;    // its file exists and may be replaced
 };
 
 // The file name for one track: the template filled from the active CDDB
-// record, or "Track NN".
-Result<std::string> TrackName(ITrack* track, int number, const std::string& name_template) {
-  if (name_template.empty())
+// record, or "Track NN" without a template or a record.
+Result<std::string> TrackName(ITrack* track,
+                              int number,
+                              const std::string& name_template,
+                              bool have_record) {
+  if (name_template.empty() || !have_record)
     return DefaultTrackName(number);
   Bstr wide_template(Utf8ToWide(name_template));
   Bstr name;
@@ -57,12 +64,30 @@ Result<std::string> TrackName(ITrack* track, int number, const std::string& name
   return WideToUtf8(name.View());
 }
 
-// The tracks to rip, in disc order. Data tracks and (with --no-overwrite)
-// tracks whose file exists are left out with a notice.
-Result<std::vector<PlannedTrack>> PlanTracks(IDrive* drive,
-                                             long count,
-                                             const Options& options,
-                                             const std::string& folder) {
+// Whether an encoded track's existing file may be replaced: the control
+// does not ask about files an encoder writes, so vynrip settles them before
+// the batch, with the same question and options as for WAV files.
+bool MayReplace(const Options& options, const std::string& file, TerminalQuestion& question) {
+  if (options.overwrite == OverwritePolicy::kReplace)
+    return true;
+  return options.overwrite == OverwritePolicy::kAsk && question.ConfirmReplace(file);
+}
+
+struct Plan {
+  std::vector<PlannedTrack> tracks;
+  int kept = 0;     // encoded files kept because the question was answered No
+  int skipped = 0;  // files kept with --no-overwrite
+};
+
+// The tracks to rip, in disc order. Data tracks and tracks whose file
+// exists and is to be kept (--no-overwrite, or No to the question about an
+// encoded file) are left out with a notice.
+Result<Plan> PlanTracks(IDrive* drive,
+                        long count,
+                        const Options& options,
+                        const std::string& folder,
+                        bool have_record,
+                        TerminalQuestion& question) {
   const std::vector<int> numbers = DiscTrackNumbers(drive, count);
   auto on_disc = [&](int number) {
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
@@ -75,7 +100,8 @@ Result<std::vector<PlannedTrack>> PlanTracks(IDrive* drive,
       }
     }
   }
-  std::vector<PlannedTrack> planned;
+  Plan result;
+  std::vector<PlannedTrack>& planned = result.tracks;
   for (long position = 1; position <= count; ++position) {
     const long number = numbers[static_cast<std::size_t>(position - 1)];
     if (!IsSelected(options.tracks, static_cast<int>(number)))
@@ -91,20 +117,30 @@ Result<std::vector<PlannedTrack>> PlanTracks(IDrive* drive,
       std::printf("track %ld: data track, skipped\n", number);
       continue;
     }
-    auto name = TrackName(track.Get(), static_cast<int>(number), options.name_template);
+    auto name =
+        TrackName(track.Get(), static_cast<int>(number), options.name_template, have_record);
     if (!name)
       return name.error();
     PlannedTrack plan;
     plan.track = track;
     plan.output_name = OutputName(folder, *name);
     plan.label.number = static_cast<int>(number);
-    plan.label.file = WavFileFor(plan.output_name);
+    plan.label.file = OutputFileFor(plan.output_name, options.format);
     std::error_code ignored;
-    if (options.overwrite == OverwritePolicy::kKeep &&
-        std::filesystem::exists(plan.label.file, ignored)) {
+    const bool exists = std::filesystem::exists(plan.label.file, ignored);
+    if (exists && options.overwrite == OverwritePolicy::kKeep) {
       std::printf("track %ld: %s exists, skipped (--no-overwrite)\n", number,
                   plan.label.file.c_str());
+      ++result.skipped;
       continue;
+    }
+    if (exists && IsEncoded(options.format)) {
+      plan.replaces = MayReplace(options, plan.label.file, question);
+      if (!plan.replaces) {
+        std::printf("track %ld: %s exists, kept and not ripped\n", number, plan.label.file.c_str());
+        ++result.kept;
+        continue;
+      }
     }
     planned.push_back(std::move(plan));
   }
@@ -112,7 +148,7 @@ Result<std::vector<PlannedTrack>> PlanTracks(IDrive* drive,
     planned[i].label.position = static_cast<int>(i + 1);
     planned[i].label.count = static_cast<int>(planned.size());
   }
-  return planned;
+  return result;
 }
 
 // The control's settings for this batch: an empty queue (nothing left from
@@ -130,6 +166,31 @@ Result<void> Configure(IVynCDRipper* control, IDrive* drive, const Options& opti
       hr = drive->SetReadSpeed(options.speed->factor);
     return hr;
   });
+}
+
+// Looks the disc up when the rip needs its record: for an encoded format's
+// tags and names, or for a template's names. True when a record is active.
+// A failed lookup ends a WAV rip that needs it for its names; an encoded
+// rip goes on with a warning, untagged, with "Track NN" names, as does any
+// rip of a disc the server does not know.
+Result<bool> LookUpDisc(IDrive* drive, const Options& options) {
+  const bool encoded = IsEncoded(options.format);
+  if (!options.cddb || (!encoded && options.name_template.empty()))
+    return false;
+  std::fprintf(stderr, "Looking the disc up on the CDDB server...\n");
+  LONG records = 0;
+  Result<void> loaded = CallControl([&] { return drive->LoadCDDBData(); });
+  if (loaded)
+    loaded = CallControl([&] { return drive->GetCDDBRecordNumber(&records); });
+  if (loaded && records > 0)
+    return true;
+  const std::string why = loaded ? "the server has no record of this disc"
+                                 : "CDDB lookup failed: " + loaded.error().message;
+  if (!loaded && !encoded)
+    return Error{loaded.error().code, why};
+  std::fprintf(stderr, "vynrip: warning: %s; %s \"Track NN\" names\n", why.c_str(),
+               encoded ? "ripping untagged with" : "using");
+  return false;
 }
 
 std::unique_ptr<ProgressDisplay> MakeDisplay() {
@@ -172,28 +233,50 @@ int RunRipCommand(const Options& options) {
     return ReportFailure(counted.error().message);
   if (count == 0)
     return ReportFailure("drive " + std::to_string(options.drive) + " has no disc");
-  if (!options.name_template.empty()) {
-    std::fprintf(stderr, "Looking the disc up on the CDDB server for the file names...\n");
-    if (Result<void> loaded = CallControl([&] { return d->LoadCDDBData(); }); !loaded)
-      return ReportFailure("CDDB lookup failed: " + loaded.error().message);
+  const bool encoded = IsEncoded(options.format);
+  auto have_record = LookUpDisc(d, options);
+  if (!have_record)
+    return ReportFailure(have_record.error().message);
+  ComPtr<IVynAudioEncoder> encoder;
+  if (encoded) {
+    auto created = CreateEncoder(options.format, options.quality);
+    if (!created)
+      return ReportFailure(created.error().message);
+    encoder = std::move(*created);
   }
 
+  auto question = std::make_shared<TerminalQuestion>(options.overwrite == OverwritePolicy::kKeep
+                                                         ? QuestionMode::kAlwaysNo
+                                                         : QuestionMode::kAskOnTerminal);
   const std::string folder = AbsoluteFolder(options.output_dir);
-  auto planned = PlanTracks(d, count, options, folder);
-  if (!planned)
-    return ReportFailure(planned.error().message);
+  auto batch = PlanTracks(d, count, options, folder, *have_record, *question);
+  if (!batch)
+    return ReportFailure(batch.error().message);
+  const std::string kept_text = std::to_string(batch->kept) + " existing file" +
+                                (batch->kept == 1 ? "" : "s") + " kept; --overwrite replaces them";
+  std::vector<PlannedTrack>* planned = &batch->tracks;
   if (planned->empty()) {
-    if (options.overwrite == OverwritePolicy::kKeep && !options.tracks.empty())
+    if (batch->kept > 0)
+      return ReportFailure(kept_text);
+    if (batch->skipped > 0) {
+      std::printf("Nothing left to rip: every file exists\n");
       return kExitOk;
+    }
     return ReportFailure("nothing to rip: no audio track selected");
   }
 
   IVynCDRipper* control = session->control();
   if (Result<void> configured = Configure(control, d, options); !configured)
     return ReportFailure(configured.error().message);
-  auto question = std::make_shared<TerminalQuestion>(options.overwrite == OverwritePolicy::kKeep
-                                                         ? QuestionMode::kAlwaysNo
-                                                         : QuestionMode::kAskOnTerminal);
+  if (encoder) {
+    const bool replaces = std::any_of(planned->begin(), planned->end(),
+                                      [](const PlannedTrack& plan) { return plan.replaces; });
+    Result<void> handed = replaces ? AllowReplacing(encoder.Get()) : Ok();
+    if (handed)
+      handed = CallControl([&] { return control->put_Encoder(encoder.Get()); });
+    if (!handed)
+      return ReportFailure(handed.error().message);
+  }
   ScopedProvider provider(question);
   std::unique_ptr<ProgressDisplay> display = MakeDisplay();
 
@@ -208,20 +291,27 @@ int RunRipCommand(const Options& options) {
   if (!relay)
     return ReportFailure(relay.error().message);
 
+  const VARIANT_BOOL write_tags = options.tags && *have_record ? VARIANT_TRUE : VARIANT_FALSE;
   for (const PlannedTrack& plan : *planned) {
     Bstr name(Utf8ToWide(plan.output_name));
-    if (Result<void> queued =
-            CallControl([&] { return plan.track->QueueExtractToWav(name.Get()); });
+    if (Result<void> queued = CallControl([&] {
+          return encoded ? plan.track->QueueExtractToEncoder(name.Get(), write_tags)
+                         : plan.track->QueueExtractToWav(name.Get());
+        });
         !queued)
       return ReportFailure(queued.error().message);
   }
-  std::printf("Ripping %zu track%s from drive %d into %s\n", planned->size(),
-              planned->size() == 1 ? "" : "s", options.drive, folder.c_str());
+  std::printf("Ripping %zu track%s from drive %d to %s files in %s\n", planned->size(),
+              planned->size() == 1 ? "" : "s", options.drive, FormatTitle(options.format),
+              folder.c_str());
   std::fflush(stdout);
   if (Result<void> started = CallControl([&] { return control->RunQueue(); }); !started)
     return ReportFailure(started.error().message);
   run.WaitUntilOver();
-  return Summarize(run, folder);
+  const int status = Summarize(run, folder);
+  if (status == kExitOk && batch->kept > 0)
+    return ReportFailure(kept_text);
+  return status;
 }
 
 }  // namespace vyn::rip

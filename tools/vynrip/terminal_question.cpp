@@ -19,6 +19,17 @@ int TerminalQuestion::Ask(const MessageBoxRequest& request, const Event& cancell
     std::lock_guard lock(mutex_);
     subject = subject_;
   }
+  return Put(subject, request.text, [&] { return cancelled.IsSet(); });
+}
+
+bool TerminalQuestion::ConfirmReplace(const std::string& file) {
+  return Put(file, u"File already exists. Do you wish to overwrite it?", [] { return false; }) ==
+         IDYES;
+}
+
+int TerminalQuestion::Put(const std::string& subject,
+                          const std::u16string& text,
+                          const std::function<bool()>& cancelled) {
   const std::string about = subject.empty() ? "" : subject + ": ";
   if (interrupted_.IsSet())
     return IDNO;
@@ -31,10 +42,10 @@ int TerminalQuestion::Ask(const MessageBoxRequest& request, const Event& cancell
                  about.c_str());
     return IDNO;
   }
-  std::fprintf(stderr, "\n%s%s [y/N] ", about.c_str(), WideToUtf8(request.text).c_str());
+  std::fprintf(stderr, "\n%s%s [y/N] ", about.c_str(), WideToUtf8(text).c_str());
   std::fflush(stderr);
   std::optional<std::string> line =
-      ReadConsoleLine([&] { return cancelled.IsSet() || interrupted_.IsSet(); });
+      ReadConsoleLine([&] { return cancelled() || interrupted_.IsSet(); });
   if (!line) {
     std::fputc('\n', stderr);
     return IDNO;

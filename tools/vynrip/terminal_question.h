@@ -6,7 +6,8 @@
 // Ctrl-C while the question is open answers No too, so an interrupted rip
 // never replaces a file.
 //
-// Thread-safe, as a provider must be: Ask runs on a helper thread.
+// Thread-safe, as a provider must be: Ask runs on a helper thread;
+// ConfirmReplace runs on the host's.
 #pragma once
 
 #include <atomic>
@@ -28,6 +29,10 @@ class TerminalQuestion final : public BlockingMessageBoxProvider {
   // Names what the next question is about (the file the control is about
   // to write); called on the host's thread.
   void SetSubject(std::string subject);
+  // For files vynrip checks itself (encoded formats, whose files the
+  // control does not ask about): asks the same question about `file` on
+  // the calling thread; true for Yes.
+  bool ConfirmReplace(const std::string& file);
   // Answers an open question, and every later one, with No.
   void Interrupt() { interrupted_.Set(); }
   // How many questions have been put so far; a question means a job's
@@ -38,6 +43,10 @@ class TerminalQuestion final : public BlockingMessageBoxProvider {
   int Ask(const MessageBoxRequest& request, const Event& cancelled) override;
 
  private:
+  int Put(const std::string& subject,
+          const std::u16string& text,
+          const std::function<bool()>& cancelled);
+
   const QuestionMode mode_;
   Event interrupted_{EventReset::kManual};
   std::mutex mutex_;
