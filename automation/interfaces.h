@@ -109,6 +109,24 @@ struct IVynCDRipper : IDispatch {
   ~IVynCDRipper() = default;
 };
 
+// How the control reads: the drive's read offset and the secure mode. The
+// control answers it beside IVynCDRipper; dispids from 101. Neither is
+// part of the control's saved state.
+struct IVynRipperReading : IDispatch {
+  using Base = IDispatch;
+  static constexpr IID kIid = MakeGuid("5E8A3C17-D26B-4F90-B4E1-7C03A95D18E2");
+
+  // Signed stereo samples, -5880..5880 (E_INVALIDARG outside); default 0.
+  virtual HRESULT get_ReadOffset(LONG* samples) = 0;  // 101
+  virtual HRESULT put_ReadOffset(LONG samples) = 0;   // 101
+  // Every chunk read until two reads agree (up to 16 tries); default off.
+  virtual HRESULT get_SecureMode(VARIANT_BOOL* value) = 0;  // 102
+  virtual HRESULT put_SecureMode(VARIANT_BOOL value) = 0;   // 102
+
+ protected:
+  ~IVynRipperReading() = default;
+};
+
 // The event source, a dispinterface: events arrive through IDispatch::Invoke.
 inline constexpr IID DIID__IVynCDRipperEvents = MakeGuid("C8152D6E-94A0-4F3B-B6C8-0D7E2A91F563");
 inline constexpr DISPID kDispidOnProgress = 1;
@@ -159,6 +177,12 @@ struct IDiscLayout : IDispatch {
   virtual HRESULT EntryStartAddress(LONG nEntry, LONG* lba) = 0;        // 104
   virtual HRESULT get_CddbDiscId(BSTR* disc_id) = 0;                    // 105
   virtual HRESULT get_CddbQueryCommand(BSTR* command) = 0;              // 106
+  // The disc's AccurateRip identifiers: the audio tracks counted (a data
+  // track that follows in a later session counted as that database does),
+  // and the two sums of the track offsets.
+  virtual HRESULT get_AccurateRipTrackCount(LONG* count) = 0;  // 107
+  virtual HRESULT get_AccurateRipId1(LONG* id) = 0;            // 108
+  virtual HRESULT get_AccurateRipId2(LONG* id) = 0;            // 109
 
  protected:
   ~IDiscLayout() = default;
@@ -179,6 +203,38 @@ struct ITrack : IDispatch {
 
  protected:
   ~ITrack() = default;
+};
+
+// What the last extraction of a track delivered, filled as the bytes flow
+// (through a WAV file or an encoder alike). The track answers it beside
+// ITrack; its dispids start at 101 so one IDispatch can serve both.
+// Checksums are 32-bit values carried in a LONG (bit pattern unchanged).
+struct ITrackResult : IDispatch {
+  using Base = IDispatch;
+  static constexpr IID kIid = MakeGuid("C7D2E941-3F6A-4B18-A05C-8E19B47D2F63");
+
+  // 101: extracted since the disc came; 102: every sector delivered and
+  // not cancelled.
+  virtual HRESULT get_HasResult(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_ResultComplete(VARIANT_BOOL* value) = 0;
+  // 103: CRC-32 of the delivered PCM; 104, 105: AccurateRip v1 and v2.
+  virtual HRESULT get_Crc32(LONG* crc) = 0;
+  virtual HRESULT get_AccurateRipV1(LONG* checksum) = 0;
+  virtual HRESULT get_AccurateRipV2(LONG* checksum) = 0;
+  // 106: the largest |sample|, 0..32768.
+  virtual HRESULT get_Peak(LONG* level) = 0;
+  // 107, 108: the sectors that stayed unreadable (their LBAs, nIndex from 0).
+  virtual HRESULT get_UnreadableCount(LONG* count) = 0;
+  virtual HRESULT UnreadableSector(LONG nIndex, LONG* lba) = 0;
+  // 109: chunks whose overlap was not found; 110: sector reads beyond the first.
+  virtual HRESULT get_JitterMisses(LONG* count) = 0;
+  virtual HRESULT get_ReReads(LONG* count) = 0;
+  // 111, 112: how it was read.
+  virtual HRESULT get_ResultReadOffset(LONG* samples) = 0;
+  virtual HRESULT get_ResultSecure(VARIANT_BOOL* value) = 0;
+
+ protected:
+  ~ITrackResult() = default;
 };
 
 struct ICDDBRecord : IDispatch {

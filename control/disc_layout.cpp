@@ -92,4 +92,17 @@ HRESULT Drive::get_CddbQueryCommand(BSTR* command) {
   return ReturnText(CddbQueryCommand(*toc), command);
 }
 
+// The AccurateRip identifiers are not computed yet.
+HRESULT Drive::get_AccurateRipTrackCount(LONG*) {
+  return E_NOTIMPL;
+}
+
+HRESULT Drive::get_AccurateRipId1(LONG*) {
+  return E_NOTIMPL;
+}
+
+HRESULT Drive::get_AccurateRipId2(LONG*) {
+  return E_NOTIMPL;
+}
+
 }  // namespace vyn

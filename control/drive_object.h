@@ -78,6 +78,9 @@ class Drive final : public DualObject<Drive, IDrive, IDiscLayout, ISupportErrorI
   HRESULT EntryStartAddress(LONG nEntry, LONG* lba) override;
   HRESULT get_CddbDiscId(BSTR* disc_id) override;
   HRESULT get_CddbQueryCommand(BSTR* command) override;
+  HRESULT get_AccurateRipTrackCount(LONG* count) override;
+  HRESULT get_AccurateRipId1(LONG* id) override;
+  HRESULT get_AccurateRipId2(LONG* id) override;
 
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
