@@ -13,8 +13,10 @@ SectorReader::SectorReader(const std::atomic<std::int32_t>& jitter_correction,
                            ReadCdChannel& channel)
     : jitter_correction_(jitter_correction), channel_(channel) {}
 
-void SectorReader::Prepare(const DriveRecord& drive, int track_index) {
+void SectorReader::Prepare(const DriveRecord& drive, int track_index, const ReadOptions& options) {
   Release();
+  report_ = {};
+  (void)options;  // read offset and secure mode: not applied yet
   drive_ = &drive;
   read_buffer_.reset(new (std::nothrow) BYTE[kChunkBytes]);
   reference_sector_.reset(new (std::nothrow) BYTE[kSectorBytes]);

@@ -47,7 +47,7 @@ class SectorReader final : public TrackReader {
   // Starts a job on track `track_index` (0-based) of `drive`, which must
   // outlive the job: allocates the buffers (a failed allocation surfaces
   // as kReaderNoBuffer from ReadNext) and computes the range.
-  void Prepare(const DriveRecord& drive, int track_index) override;
+  void Prepare(const DriveRecord& drive, int track_index, const ReadOptions& options = {}) override;
   // Reads the next chunk into `output` (at least kChunkBytes) and stores
   // the bytes placed in *length. Once the range is delivered, returns
   // kChunk with *length 0 and progress 100 without reading.
@@ -61,6 +61,7 @@ class SectorReader final : public TrackReader {
   const TrackRange& range() const { return range_; }
   // The failure of the last kFailed result.
   Message error() const override { return error_; }
+  const ReadReport& report() const override { return report_; }
 
  private:
   struct ChunkRead {
@@ -95,6 +96,7 @@ class SectorReader final : public TrackReader {
   bool reference_valid_ = false;
   int progress_ = 0;
   Message error_ = Message::kReaderNoBuffer;
+  ReadReport report_;  // reset by Prepare
 };
 
 }  // namespace vyn

@@ -10,6 +10,7 @@
 
 #include "automation/messages.h"
 #include "drive/drive_record.h"
+#include "extract/read_options.h"
 #include "platform/win/types.h"
 
 namespace vyn {
@@ -24,8 +25,10 @@ class TrackReader {
  public:
   virtual ~TrackReader() = default;
   // Starts a job on track `track_index` (0-based) of `drive`, which must
-  // outlive the job.
-  virtual void Prepare(const DriveRecord& drive, int track_index) = 0;
+  // outlive the job, read as `options` say.
+  virtual void Prepare(const DriveRecord& drive,
+                       int track_index,
+                       const ReadOptions& options = {}) = 0;
   // Reads the next chunk into `output` and stores the bytes placed in
   // *length; kChunk with *length 0 once everything is delivered.
   virtual ReadStatus ReadNext(std::span<BYTE> output, std::uint32_t* length) = 0;
@@ -36,6 +39,8 @@ class TrackReader {
   virtual std::uint32_t bytes_remaining() const = 0;
   // The failure of the last kFailed result.
   virtual Message error() const = 0;
+  // What reading the prepared track has met so far.
+  virtual const ReadReport& report() const = 0;
 };
 
 }  // namespace vyn

@@ -90,7 +90,7 @@ struct ScriptedTrack {
 class ScriptedReader final : public TrackReader {
  public:
   explicit ScriptedReader(const ScriptedTrack& track) : track_(track) {}
-  void Prepare(const DriveRecord&, int) override {
+  void Prepare(const DriveRecord&, int, const ReadOptions&) override {
     next_ = 0;
     prepared_ = true;
   }
@@ -114,12 +114,14 @@ class ScriptedReader final : public TrackReader {
     return static_cast<std::uint32_t>(track_.chunks - next_) * kChunkBytes;
   }
   Message error() const override { return Message::kReaderNoBuffer; }
+  const ReadReport& report() const override { return report_; }
 
  private:
   const ScriptedTrack& track_;
   int next_ = 0;
   int progress_ = 0;
   bool prepared_ = false;
+  ReadReport report_;
 };
 
 }  // namespace vyn
