@@ -1,8 +1,6 @@
 // The entry points of the loadable module libvynctl.so, and its type
 // library under the well-known symbol. These are the only names the module
 // exports (vynctl.map).
-#include <filesystem>
-
 #include "automation/module_lock.h"
 #include "automation/type_library.h"
 #include "control/class_factory.h"
@@ -29,17 +27,7 @@ namespace {
 
 // This module's full path, as the registry records it.
 std::string ModulePath() {
-  HMODULE self = vyn::ModuleContaining(reinterpret_cast<const void*>(&DllRegisterServer));
-  if (!self)
-    return {};
-  char buffer[4096];
-  DWORD length = GetModuleFileNameA(self, buffer, sizeof buffer);
-  FreeLibrary(self);
-  if (length == 0)
-    return {};
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(buffer, error);
-  return error ? std::string(buffer) : absolute.string();
+  return vyn::ModulePathContaining(reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 }  // namespace
