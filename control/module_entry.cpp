@@ -6,16 +6,11 @@
 #include "control/class_factory.h"
 #include "control/server_registration.h"
 #include "control/type_library_registration.h"
+#include "platform/com/server_exports.h"
 #include "platform/win/module.h"
-
-#define VYN_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
 
-VYN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
-VYN_EXPORT HRESULT DllCanUnloadNow();
-VYN_EXPORT HRESULT DllRegisterServer();
-VYN_EXPORT HRESULT DllUnregisterServer();
 // The name is vyn::tlb::kTypeLibrarySymbol.
 VYN_EXPORT extern const vyn::tlb::Library* const VynTypeLibrary1;
 

@@ -5,18 +5,8 @@
 #include "automation/module_lock.h"
 #include "encoders/class_factory.h"
 #include "encoders/server_registration.h"
+#include "platform/com/server_exports.h"
 #include "platform/win/module.h"
-
-#define VYN_EXPORT __attribute__((visibility("default")))
-
-extern "C" {
-
-VYN_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
-VYN_EXPORT HRESULT DllCanUnloadNow();
-VYN_EXPORT HRESULT DllRegisterServer();
-VYN_EXPORT HRESULT DllUnregisterServer();
-
-}  // extern "C"
 
 namespace {
 
