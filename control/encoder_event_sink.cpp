@@ -12,6 +12,8 @@ DispatchTarget EventsTarget(EncoderEventSink* self) {
 
 }  // namespace
 
+EncoderEventSink::EncoderEventSink() : EventSubscriber(DIID__IVynAudioEncoderEvents) {}
+
 std::u16string EncoderEventSink::last_error() const {
   std::lock_guard lock(mutex_);
   return last_error_;
@@ -20,10 +22,6 @@ std::u16string EncoderEventSink::last_error() const {
 void EncoderEventSink::ClearLastError() {
   std::lock_guard lock(mutex_);
   last_error_.clear();
-}
-
-void* EncoderEventSink::QueryExtraInterface(REFIID iid) {
-  return iid == DIID__IVynAudioEncoderEvents ? static_cast<IDispatch*>(this) : nullptr;
 }
 
 HRESULT EncoderEventSink::GetTypeInfoCount(UINT* count) {
@@ -43,18 +41,7 @@ HRESULT EncoderEventSink::GetIDsOfNames(REFIID iid,
   return DispatchGetIDsOfNames(targets, iid, names, count, ids);
 }
 
-HRESULT EncoderEventSink::Invoke(DISPID id,
-                                 REFIID iid,
-                                 LCID,
-                                 WORD,
-                                 DISPPARAMS* params,
-                                 VARIANT* result,
-                                 EXCEPINFO*,
-                                 UINT* arg_error) {
-  if (iid != IID_NULL)
-    return DISP_E_UNKNOWNINTERFACE;
-  if (result)
-    VariantInit(result);
+HRESULT EncoderEventSink::OnEvent(DISPID id, const DISPPARAMS* params, UINT* arg_error) {
   if (id != kDispidOnEncoderError)
     return S_OK;
   if (!params || params->cArgs != 1 || !params->rgvarg)

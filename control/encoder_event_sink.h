@@ -14,34 +14,26 @@
 #include <mutex>
 #include <string>
 
+#include "automation/event_subscriber.h"
 #include "automation/module_lock.h"
-#include "platform/com/com_object.h"
-#include "platform/com/dispatch.h"
 
 namespace vyn {
 
-class EncoderEventSink final : public ComObject<EncoderEventSink, IDispatch> {
+class EncoderEventSink final : public EventSubscriber<EncoderEventSink> {
  public:
+  EncoderEventSink();
+
   std::u16string last_error() const;
   void ClearLastError();
 
-  // --- IDispatch ---
+  // Type information and names come from the type library.
   HRESULT GetTypeInfoCount(UINT* count) override;
   HRESULT GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
   HRESULT GetIDsOfNames(REFIID iid, OLECHAR** names, UINT count, LCID, DISPID* ids) override;
-  HRESULT Invoke(DISPID id,
-                 REFIID iid,
-                 LCID,
-                 WORD flags,
-                 DISPPARAMS* params,
-                 VARIANT* result,
-                 EXCEPINFO* exception,
-                 UINT* arg_error) override;
-
-  void* QueryExtraInterface(REFIID iid);
 
  protected:
   ~EncoderEventSink() override = default;
+  HRESULT OnEvent(DISPID id, const DISPPARAMS* params, UINT* arg_error) override;
 
  private:
   mutable std::mutex mutex_;

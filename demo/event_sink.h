@@ -10,8 +10,8 @@
 
 #include <QString>
 
+#include "automation/event_subscriber.h"
 #include "automation/interfaces.h"
-#include "platform/com/com_object.h"
 
 namespace vyn::demo {
 
@@ -25,29 +25,18 @@ class RipperEventListener {
   ~RipperEventListener() = default;
 };
 
-class EventSink final : public ComObject<EventSink, IDispatch> {
+class EventSink final : public EventSubscriber<EventSink> {
  public:
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override;
-  HRESULT Invoke(DISPID member,
-                 REFIID iid,
-                 LCID locale,
-                 WORD flags,
-                 DISPPARAMS* params,
-                 VARIANT* result,
-                 EXCEPINFO* exception,
-                 UINT* argument_error) override;
-
-  void* QueryExtraInterface(REFIID iid);
   void Detach() { listener_ = nullptr; }
 
  protected:
   ~EventSink() override = default;
+  HRESULT OnEvent(DISPID member, const DISPPARAMS* params, UINT* argument_error) override;
 
  private:
   friend class ComObject<EventSink, IDispatch>;
-  explicit EventSink(RipperEventListener* listener) : listener_(listener) {}
+  explicit EventSink(RipperEventListener* listener)
+      : EventSubscriber(DIID__IVynCDRipperEvents), listener_(listener) {}
 
   RipperEventListener* listener_;
 };

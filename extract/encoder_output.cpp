@@ -22,13 +22,8 @@ OutputStatus CallExplained(Call call, Message fallback) {
   SetErrorInfo(0, nullptr);
   if (SUCCEEDED(call()))
     return {};
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Receive()) == S_OK && info) {
-    Bstr description;
-    if (SUCCEEDED(info->GetDescription(description.Receive())) && !description.View().empty())
-      return OutputStatus::Failed(description.Str());
-  }
-  return OutputStatus::Failed(FixedText(fallback));
+  std::u16string description = TakeErrorDescription();
+  return OutputStatus::Failed(description.empty() ? FixedText(fallback) : std::move(description));
 }
 
 // Sets the tags when the encoder answers IAudioTag; what it says to each is

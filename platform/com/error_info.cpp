@@ -92,6 +92,17 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** out) {
 }
 
 namespace vyn {
+
+std::u16string TakeErrorDescription() {
+  ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.Receive()) != S_OK || !info)
+    return {};
+  Bstr description;
+  if (FAILED(info->GetDescription(description.Receive())))
+    return {};
+  return std::u16string(description.View());
+}
+
 void SetCreateErrorInfoFailsForTesting(bool fails) {
   t_create_fails = fails;
 }

@@ -2,6 +2,8 @@
 // SetErrorInfo replaces it and GetErrorInfo hands it over and clears it.
 #pragma once
 
+#include <string>
+
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
 
@@ -52,6 +54,10 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** out);
 
 namespace vyn {
+// Takes the calling thread's current error object and returns its
+// description; empty when there is none or it has no text.
+std::u16string TakeErrorDescription();
+
 // Makes CreateErrorInfo fail with E_OUTOFMEMORY on the calling thread while
 // set, so tests can reach the "error object cannot be created" path.
 void SetCreateErrorInfoFailsForTesting(bool fails);

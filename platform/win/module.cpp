@@ -38,6 +38,20 @@ HMODULE ModuleContaining(const void* address) {
   return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
 }
 
+std::string ModulePathContaining(const void* address) {
+  HMODULE module = ModuleContaining(address);
+  if (!module)
+    return {};
+  char buffer[4096];
+  DWORD length = GetModuleFileNameA(module, buffer, sizeof buffer);
+  FreeLibrary(module);
+  if (length == 0)
+    return {};
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(buffer, error);
+  return error ? std::string(buffer) : absolute.string();
+}
+
 }  // namespace vyn
 
 namespace {

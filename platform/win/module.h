@@ -41,5 +41,8 @@ std::string SharedObjectName(std::string_view module_name);
 
 // The module that holds `address` (a function or object of it), or null.
 HMODULE ModuleContaining(const void* address);
+// The absolute path of the module that holds `address`, as the registry
+// records it; empty when there is none.
+std::string ModulePathContaining(const void* address);
 
 }  // namespace vyn

@@ -9,12 +9,12 @@
 
 #include <sys/wait.h>
 
+#include "automation/event_subscriber.h"
 #include "platform/com/co_create.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/progid.h"
 #include "platform/text/code_page.h"
 #include "platform/win/module.h"
-#include "tests/platform/com/dispatch_stub.h"
 
 namespace vyn::testing {
 namespace {
@@ -29,21 +29,20 @@ HRESULT CallModule(const char* entry) {
   return hr;
 }
 
-class RecordingSink final : public DispatchStub<RecordingSink, IDispatch> {
+// Writes down the text of each OnError.
+class RecordingSink final : public EventSubscriber<RecordingSink> {
  public:
-  explicit RecordingSink(std::vector<std::u16string>* log) : log_(log) {}
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*)
-      override {
-    if (id == kDispidOnEncoderError && params && params->cArgs == 1 &&
-        params->rgvarg[0].vt == VT_BSTR) {
-      BSTR text = params->rgvarg[0].bstrVal;
-      log_->emplace_back(text ? std::u16string(text, SysStringLen(text)) : std::u16string());
-    }
-    return S_OK;
-  }
+  explicit RecordingSink(std::vector<std::u16string>* log)
+      : EventSubscriber(DIID__IVynAudioEncoderEvents), log_(log) {}
 
  protected:
   ~RecordingSink() override = default;
+  HRESULT OnEvent(DISPID id, const DISPPARAMS* params, UINT*) override {
+    const VARIANT* text = Argument(params);
+    if (id == kDispidOnEncoderError && text && text->vt == VT_BSTR)
+      log_->emplace_back(TextOf(text));
+    return S_OK;
+  }
 
  private:
   std::vector<std::u16string>* log_;

@@ -22,12 +22,8 @@ std::string SystemMeaning(HRESULT hr) {
 }  // namespace
 
 std::string ControlErrorText(HRESULT hr) {
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Receive()) == S_OK && info) {
-    Bstr description;
-    if (SUCCEEDED(info->GetDescription(description.Receive())) && !description.View().empty())
-      return WideToUtf8(description.View());
-  }
+  if (std::u16string description = TakeErrorDescription(); !description.empty())
+    return WideToUtf8(description);
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
   std::string text = std::string(code) + " " + HResultName(hr);

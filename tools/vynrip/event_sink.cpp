@@ -4,44 +4,12 @@
 #include "tools/vynrip/control_error.h"
 
 namespace vyn::rip {
-namespace {
 
-// The event's one argument, as the control passes it.
-const VARIANT* Argument(const DISPPARAMS* params) {
-  return params && params->cArgs >= 1 ? &params->rgvarg[params->cArgs - 1] : nullptr;
-}
-
-}  // namespace
-
-HRESULT EventSink::GetTypeInfoCount(UINT* count) {
-  if (!count)
-    return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info)
-    *info = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT EventSink::GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) {
-  return DISP_E_UNKNOWNNAME;
-}
-
-HRESULT EventSink::Invoke(DISPID member,
-                          REFIID,
-                          LCID,
-                          WORD,
-                          DISPPARAMS* params,
-                          VARIANT*,
-                          EXCEPINFO*,
-                          UINT*) {
+HRESULT EventSink::OnEvent(DISPID member, const DISPPARAMS* params, UINT*) {
   const VARIANT* argument = Argument(params);
   switch (member) {
     case kDispidOnProgress:
-      events_->OnProgress(argument && argument->vt == VT_I4 ? argument->lVal : 0);
+      events_->OnProgress(LongOf(argument));
       return S_OK;
     case kDispidOnExtractionStart:
       events_->OnExtractionStart();
@@ -49,15 +17,11 @@ HRESULT EventSink::Invoke(DISPID member,
     case kDispidOnExtractionEnd:
       events_->OnExtractionEnd();
       return S_OK;
-    case kDispidOnExtractionError: {
-      std::string text;
-      if (argument && argument->vt == VT_BSTR && argument->bstrVal)
-        text = WideToUtf8(std::u16string_view(argument->bstrVal, SysStringLen(argument->bstrVal)));
-      else if (argument && argument->vt == VT_ERROR)
-        text = ControlErrorText(argument->scode);
-      events_->OnExtractionError(text);
+    case kDispidOnExtractionError:
+      events_->OnExtractionError(argument && argument->vt == VT_ERROR
+                                     ? ControlErrorText(argument->scode)
+                                     : WideToUtf8(TextOf(argument)));
       return S_OK;
-    }
     case kDispidOnJitterDetected:
       events_->OnJitterDetected();
       return S_OK;
@@ -67,10 +31,6 @@ HRESULT EventSink::Invoke(DISPID member,
     default:
       return DISP_E_MEMBERNOTFOUND;
   }
-}
-
-void* EventSink::QueryExtraInterface(REFIID iid) {
-  return iid == DIID__IVynCDRipperEvents ? static_cast<IDispatch*>(this) : nullptr;
 }
 
 Result<std::unique_ptr<EventSubscription>> EventSubscription::Advise(IUnknown* control,

@@ -9,36 +9,23 @@
 
 #include <memory>
 
+#include "automation/event_subscriber.h"
 #include "automation/interfaces.h"
-#include "platform/com/com_object.h"
 #include "platform/com/connection_points.h"
 #include "platform/com/result.h"
 #include "tools/vynrip/rip_events.h"
 
 namespace vyn::rip {
 
-class EventSink final : public ComObject<EventSink, IDispatch> {
- public:
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  HRESULT GetIDsOfNames(REFIID, OLECHAR**, UINT, LCID, DISPID*) override;
-  HRESULT Invoke(DISPID member,
-                 REFIID iid,
-                 LCID locale,
-                 WORD flags,
-                 DISPPARAMS* params,
-                 VARIANT* result,
-                 EXCEPINFO* exception,
-                 UINT* argument_error) override;
-
-  void* QueryExtraInterface(REFIID iid);
-
+class EventSink final : public EventSubscriber<EventSink> {
  protected:
   ~EventSink() override = default;
+  HRESULT OnEvent(DISPID member, const DISPPARAMS* params, UINT* argument_error) override;
 
  private:
   friend class ComObject<EventSink, IDispatch>;
-  explicit EventSink(RipEvents* events) : events_(events) {}
+  explicit EventSink(RipEvents* events)
+      : EventSubscriber(DIID__IVynCDRipperEvents), events_(events) {}
 
   RipEvents* events_;
 };

@@ -59,4 +59,12 @@ TEST(ErrorInfoTest, CreationFailureCanBeForced) {
   EXPECT_EQ(CreateErrorInfo(create.Receive()), S_OK);
 }
 
+// Catches a stale error object answering for a later failure.
+TEST(ErrorInfoTest, TakeErrorDescriptionTakesTheObject) {
+  EXPECT_EQ(vyn::TakeErrorDescription(), u"");
+  SetErrorInfo(0, MakeError(u"disc not ready").Get());
+  EXPECT_EQ(vyn::TakeErrorDescription(), u"disc not ready");
+  EXPECT_EQ(vyn::TakeErrorDescription(), u"");
+}
+
 }  // namespace

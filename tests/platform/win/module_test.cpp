@@ -59,4 +59,15 @@ TEST(ModuleTest, DirectoriesFollowTheirOverrides) {
   EXPECT_EQ(GetWindowsDirectoryA(tiny, sizeof tiny), sizeof("/tmp/windows-here"));
 }
 
+// Catches a registered server path that is relative or names the wrong
+// module.
+TEST(ModuleTest, ModulePathContainingNamesTheLoadedFile) {
+  std::string path = vyn::ModulePathContaining(reinterpret_cast<const void*>(&GetSystemDirectoryA));
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_NE(path.find("libvynplatform.so"), std::string::npos);
+  int on_the_stack = 0;
+  EXPECT_EQ(vyn::ModulePathContaining(&on_the_stack), "");
+}
+
 }  // namespace
