@@ -249,5 +249,45 @@ TEST_F(ReadErrorsTest, BurstModeListsUnreadableSectorsButCannotSeeWrongData) {
   });
 }
 
+// Passes READ CD to the drive; each job's first read lands exactly, every
+// later one is displaced at random by up to 2 sectors.
+class ExactFirstRead final : public ReadCdChannel {
+ public:
+  BYTE Execute(const DriveRecord& drive,
+               std::span<const BYTE> cdb,
+               BYTE* buffer,
+               DWORD length) override {
+    VynVirtualSetJitter(0, first_of_job ? 0 : 2 * 588, 4049 + reads_++);
+    first_of_job = false;
+    return TransportReadCdChannel().Execute(drive, cdb, buffer, length);
+  }
+  bool first_of_job = true;
+
+ private:
+  unsigned reads_ = 0;
+};
+
+// Catches secure mode comparing reads where the drive put them rather
+// than where their audio belongs: on a drive that starts its reads early
+// or late, with correction on, reads of the same audio still agree, and
+// flaky sectors still come back bit-exact, with nothing listed.
+TEST_F(ReadErrorsTest, SecureModeWithCorrectionOnAJitteringDrive) {
+  FinishWithin(kDeadline, [&] {
+    ASSERT_TRUE(disc_.ok());
+    VynVirtualAddFlaky(0, 1300, 2, 2);
+    correction_ = 1;
+    ExactFirstRead drive;
+    SectorReader reader(correction_, drive);
+    for (int index : {0, 1, 2}) {
+      SCOPED_TRACE(index + 1);
+      drive.first_of_job = true;
+      const Ripped ripped = ReadWholeTrack(reader, disc_.drive(), index, {0, true});
+      EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(disc_.drive().toc, index, 0)), "");
+      EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
+    }
+    VynVirtualSetJitter(0, 0, 0);
+  });
+}
+
 }  // namespace
 }  // namespace vyn
