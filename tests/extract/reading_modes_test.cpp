@@ -10,9 +10,13 @@
 
 #include "extract/sector_reader.h"
 #include "extract/track_range.h"
+#include "tests/extract/rip_track.h"
 #include "tests/extract/synthetic_pcm.h"
 #include "tests/extract/virtual_disc.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/watchdog.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {
@@ -150,6 +154,32 @@ TEST_P(ReadOffsetTest, AnOffsetMovesTheStreamBySamples) {
       SCOPED_TRACE(offset);
       const Ripped ripped = ReadWholeTrack(reader, disc.drive(), middle, {offset, false});
       EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, middle, offset, 0)), "");
+    }
+  });
+}
+
+// Catches a corrected stream that the worker's path (reader, WAV sink)
+// does not carry whole: the WAV file of the last track, read with the
+// drive's offset, holds the corrected audio and is the track's size.
+TEST_P(ReadOffsetTest, TheWavFileHoldsTheCorrectedAudio) {
+  FinishWithin(kDeadline, [&] {
+    VirtualDisc disc(GetParam());
+    ASSERT_TRUE(disc.ok());
+    const DiscToc& toc = disc.drive().toc;
+    const int last = AudioTracks(toc).back();
+    testing::TempFolder folder;
+    correction_ = 1;
+    SectorReader reader(correction_);
+    for (int offset : {1776, -667}) {
+      SCOPED_TRACE(offset);
+      VynVirtualSetReadOffset(0, offset);
+      const auto path = folder.path() / "last.wav";
+      const testing::RipOutcome outcome =
+          testing::RipTrack(reader, disc.drive(), last, path, {offset, false});
+      EXPECT_EQ(outcome.error, "");
+      EXPECT_EQ(FirstDifference(testing::WavData(testing::FileBytes(path)),
+                                ExpectedAudio(toc, last, offset)),
+                "");
     }
   });
 }
