@@ -126,14 +126,17 @@ TEST_P(ReadOffsetTest, ReadingWithTheDrivesOffsetGivesBackTheTrueAudio) {
         correction_ = correction;
         SectorReader reader(correction_);
         for (int index : AudioTracks(toc)) {
-          SCOPED_TRACE("offset " + std::to_string(offset) + ", correction " +
-                       std::to_string(correction) + ", track " + std::to_string(index + 1));
-          const Ripped ripped = ReadWholeTrack(reader, disc.drive(), index, {offset, false});
-          ASSERT_FALSE(ripped.failed);
-          EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, index, offset)), "");
-          EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
-          EXPECT_EQ(ripped.report.rereads, 0);
-          EXPECT_EQ(ripped.jitter_misses, 0);
+          for (bool secure : {false, true}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", correction " +
+                         std::to_string(correction) + (secure ? ", secure" : ", burst") +
+                         ", track " + std::to_string(index + 1));
+            const Ripped ripped = ReadWholeTrack(reader, disc.drive(), index, {offset, secure});
+            ASSERT_FALSE(ripped.failed);
+            EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, index, offset)), "");
+            EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
+            EXPECT_EQ(ripped.report.rereads, 0);
+            EXPECT_EQ(ripped.jitter_misses, 0);
+          }
         }
       }
     }
