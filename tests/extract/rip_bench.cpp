@@ -6,7 +6,10 @@
 // sink alone (fed from memory) show where a rip's time goes. Prints MB/s,
 // multiples of real time and the process's peak RSS. The drive completes
 // commands before returning; two more rips show the cost of completing
-// them on the library's thread instead.
+// them on the library's thread instead. Secure mode (every chunk read
+// twice with a far read between) is ripped too, and its time printed as a
+// multiple of the burst rip's. Each phase runs three times; the fastest
+// run is printed.
 //
 //   extract_rip_bench [folder] [tracks] [phase]
 //
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@ namespace {
 constexpr std::int32_t kDiscFrames = 74 * 60 * 75;  // 333,000 sectors
 constexpr double kRealTimeBytesPerSecond = 176400;
 constexpr double kMegabyte = 1e6;
+constexpr int kRunsPerPhase = 3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,13 +70,23 @@ PhaseStart StartPhase() {
   return {Clock::now(), ProcessCpuSeconds()};
 }
 
+struct PhaseTime {
+  double seconds;
+  double cpu_seconds;
+};
+
+PhaseTime EndPhase(const PhaseStart& start) {
+  return {std::chrono::duration<double>(Clock::now() - start.wall).count(),
+          ProcessCpuSeconds() - start.cpu_seconds};
+}
+
 // Also prints the CPU time of all the process's threads: above the wall
 // time when reading and writing overlap.
-void Report(const char* name, std::uint64_t bytes, const PhaseStart& start, double ceiling_mbs) {
-  const double seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
-  const double cpu = ProcessCpuSeconds() - start.cpu_seconds;
+void Report(const char* name, std::uint64_t bytes, const PhaseTime& time, double ceiling_mbs) {
+  const double seconds = time.seconds;
+  const double cpu = time.cpu_seconds;
   const double mbs = bytes / kMegabyte / seconds;
-  std::printf("%-28s %8.1f MB in %5.2f s (CPU %5.2f s) %7.1f MB/s %6.0fx real time", name,
+  std::printf("%-34s %8.1f MB in %5.2f s (CPU %5.2f s) %7.1f MB/s %6.0fx real time", name,
               bytes / kMegabyte, seconds, cpu, mbs, bytes / kRealTimeBytesPerSecond / seconds);
   if (ceiling_mbs > 0)
     std::printf("  %.2fx the copy's time", ceiling_mbs / mbs);
@@ -107,13 +122,14 @@ std::uint64_t PlainCopy(const std::string& image, const DiscToc& toc, const std:
 
 std::uint64_t RipDisc(testing::VirtualDisc& disc,
                       std::int32_t correction,
-                      const std::string& folder) {
+                      const std::string& folder,
+                      const ReadOptions& options = {}) {
   std::atomic<std::int32_t> flag{correction};
   SectorReader reader(flag);
   std::uint64_t total = 0;
   for (int index = 0; index < disc.drive().toc.TrackCount(); ++index) {
     const std::filesystem::path path = folder + "/track" + std::to_string(index + 1) + ".wav";
-    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path);
+    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path, options);
     if (!outcome.error.empty())
       std::fprintf(stderr, "track %d: %s\n", index + 1, outcome.error.c_str());
     total += outcome.bytes;
@@ -123,13 +139,15 @@ std::uint64_t RipDisc(testing::VirtualDisc& disc,
 }
 
 // The reader alone, its chunks dropped: the cost of the drive's commands.
-std::uint64_t ReadDisc(testing::VirtualDisc& disc, std::int32_t correction) {
+std::uint64_t ReadDisc(testing::VirtualDisc& disc,
+                       std::int32_t correction,
+                       const ReadOptions& options = {}) {
   std::atomic<std::int32_t> flag{correction};
   SectorReader reader(flag);
   std::vector<BYTE> chunk(kChunkBytes);
   std::uint64_t total = 0;
   for (int index = 0; index < disc.drive().toc.TrackCount(); ++index) {
-    reader.Prepare(disc.drive(), index);
+    reader.Prepare(disc.drive(), index, options);
     std::uint32_t length = 0;
     while (reader.ReadNext(chunk, &length) != ReadStatus::kFailed && length > 0)
       total += length;
@@ -205,7 +223,7 @@ int Run(const std::string& root, int tracks, const std::string& only) {
     const std::uint64_t copied = PlainCopy(image, disc.drive().toc, folder);
     const double copy_seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
     const double copy_mbs = copied / kMegabyte / copy_seconds;
-    Report("plain copy (ceiling)", copied, start, 0);
+    Report("plain copy (ceiling)", copied, EndPhase(start), 0);
 
     const DiscToc& toc = disc.drive().toc;
     const struct {
@@ -214,6 +232,10 @@ int Run(const std::string& root, int tracks, const std::string& only) {
     } kPhases[] = {
         {"read only, correction off", [&] { return ReadDisc(disc, 0); }},
         {"read only, correction on", [&] { return ReadDisc(disc, 1); }},
+        {"read only, correction off, secure",
+         [&] {
+           return ReadDisc(disc, 0, {0, true});
+         }},
         {"WAV sink only", [&] { return WriteOnly(toc, folder); }},
         {"rip, correction off", [&] { return RipDisc(disc, 0, folder); }},
         {"rip, correction on", [&] { return RipDisc(disc, 1, folder); }},
@@ -221,13 +243,43 @@ int Run(const std::string& root, int tracks, const std::string& only) {
          [&] { return Queued([&] { return RipDisc(disc, 0, folder); }); }},
         {"rip, on, queued completion",
          [&] { return Queued([&] { return RipDisc(disc, 1, folder); }); }},
+        {"rip, correction off, secure",
+         [&] {
+           return RipDisc(disc, 0, folder, {0, true});
+         }},
+        {"rip, correction on, secure",
+         [&] {
+           return RipDisc(disc, 1, folder, {0, true});
+         }},
     };
+    std::map<std::string, double> seconds;
     for (const auto& phase : kPhases) {
       if (!wanted(phase.name))
         continue;
-      start = StartPhase();
-      const std::uint64_t bytes = phase.run();
-      Report(phase.name, bytes, start, copy_mbs);
+      // The best of a few runs: the machine may be busy with other work.
+      std::uint64_t bytes = 0;
+      PhaseTime best{};
+      for (int run = 0; run < kRunsPerPhase; ++run) {
+        start = StartPhase();
+        bytes = phase.run();
+        const PhaseTime time = EndPhase(start);
+        if (run == 0 || time.seconds < best.seconds)
+          best = time;
+      }
+      Report(phase.name, bytes, best, copy_mbs);
+      seconds[phase.name] = best.seconds;
+    }
+    for (const char* correction : {"off", "on"}) {
+      const std::string reader = std::string("read only, correction ") + correction;
+      if (seconds.count(reader) && seconds.count(reader + ", secure")) {
+        std::printf("reader alone, secure / burst, correction %-3s %.2fx\n", correction,
+                    seconds[reader + ", secure"] / seconds[reader]);
+      }
+      const std::string burst = std::string("rip, correction ") + correction;
+      if (seconds.count(burst) && seconds.count(burst + ", secure")) {
+        std::printf("secure / burst, correction %-3s %.2fx the burst rip's time\n", correction,
+                    seconds[burst + ", secure"] / seconds[burst]);
+      }
     }
   }
   std::filesystem::remove_all(folder);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "tests/extract/scripted_drive.h"
@@ -33,8 +35,10 @@ class SectorReaderTest : public ::testing::Test {
 
   // Reads the whole track as the worker does; `before_chunk` may change
   // the correction flag between chunks.
-  Delivery ReadTrack(int track_index, const std::function<void(int)>& before_chunk = {}) {
-    reader_.Prepare(drive_, track_index);
+  Delivery ReadTrack(int track_index,
+                     const std::function<void(int)>& before_chunk = {},
+                     const ReadOptions& options = {}) {
+    reader_.Prepare(drive_, track_index, options);
     Delivery delivery;
     std::vector<BYTE> output(kChunkBytes);
     for (int chunk = 0; chunk < 1000; ++chunk) {
@@ -121,39 +125,47 @@ TEST_F(SectorReaderTest, CorrectionAbsorbsDisplacedStarts) {
             0);
 }
 
-// Catches a failed command whose stale bytes enter the stream instead of
-// silence, a lost overlap that is not reported, and, with correction on,
-// a failed chunk used as the next one's reference: its zeros match
+// Catches a failed command that is not retried sector by sector, stale
+// bytes of a failed command entering the stream instead of silence,
+// unreadable sectors that go unlisted or are listed where their audio was
+// delivered, a lost overlap that is not reported, and, with correction on,
+// a failed sector used as the next chunk's reference: its zeros match
 // nowhere, and the rest of the track would shift.
-TEST_F(SectorReaderTest, AFailedReadIsSilenceInItsPlace) {
-  drive_script_.failing_commands = {1};
+TEST_F(SectorReaderTest, FailedReadsAreRetriedAndWhatStaysUnreadableIsListedSilence) {
+  const auto kMiss = ReadStatus::kChunkAfterJitterMiss;
+  const auto kChunk = ReadStatus::kChunk;
   const struct {
+    const char* name;
     std::int32_t correction;
-    std::int32_t silent_from;  // sectors of the stream the failed chunk delivered
-    std::int32_t silent_to;
+    std::set<int> failing_commands;
+    std::set<std::int32_t> unreadable;
     std::vector<ReadStatus> statuses;
+    int rereads;
   } kCases[] = {
-      {0, 26, 52, std::vector<ReadStatus>(4, ReadStatus::kChunk)},
-      {1,
-       26,
-       45,
-       {ReadStatus::kChunk, ReadStatus::kChunkAfterJitterMiss, ReadStatus::kChunk,
-        ReadStatus::kChunk}},
+      {"one failure, correction off", 0, {1}, {}, std::vector(4, kChunk), 26},
+      {"one failure, correction on", 1, {1}, {}, std::vector(4, kChunk), 26},
+      {"unreadable, correction off", 0, {}, {1030, 1031, 1051}, std::vector(4, kChunk), 26},
+      {"unreadable, correction on", 1, {}, {1030, 1031}, {kChunk, kMiss, kChunk, kChunk}, 26},
+      {"unreadable overlap's end", 1, {}, {1044}, {kChunk, kMiss, kChunk, kChunk}, 52},
   };
   for (const auto& test : kCases) {
-    SCOPED_TRACE(test.correction ? "correction on" : "correction off");
+    SCOPED_TRACE(test.name);
     correction_ = test.correction;
     drive_script_.reads.clear();
+    drive_script_.failing_commands = test.failing_commands;
+    drive_script_.unreadable_lbas = test.unreadable;
     Delivery delivery = ReadTrack(1);
     ASSERT_EQ(delivery.pcm.size(), 83u * 2352);
-    const std::span<const BYTE> pcm(delivery.pcm);
-    EXPECT_EQ(FirstWrongSample(pcm.first(test.silent_from * 2352), 1000 * 588), "");
-    const auto silent =
-        pcm.subspan(test.silent_from * 2352, (test.silent_to - test.silent_from) * 2352);
-    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](BYTE b) { return b == 0; }));
-    EXPECT_EQ(FirstWrongSample(pcm.subspan(test.silent_to * 2352), (1000 + test.silent_to) * 588),
-              "");
+    std::vector<BYTE> expected = testing::SyntheticPcm(1000 * 588, 83 * 588);
+    for (std::int32_t lba : test.unreadable)
+      std::fill_n(expected.begin() + (lba - 1000) * 2352, 2352, 0);
+    EXPECT_TRUE(delivery.pcm == expected);
     EXPECT_EQ(delivery.statuses, test.statuses);
+    const ReadReport& report = reader_.report();
+    EXPECT_EQ(report.unreadable_lbas,
+              std::vector<std::int32_t>(test.unreadable.begin(), test.unreadable.end()));
+    EXPECT_EQ(report.rereads, test.rereads);
+    EXPECT_EQ(report.jitter_misses, std::count(test.statuses.begin(), test.statuses.end(), kMiss));
   }
 }
 
@@ -236,6 +248,45 @@ TEST_F(LastTrackTest, NoReadReachesTheLeadOut) {
     EXPECT_EQ(delivery.pcm.size(), 83u * 2352);
     EXPECT_EQ(FirstWrongSample(delivery.pcm, 100 * 588), "");
   }
+}
+
+class SecureReadTest : public SectorReaderTest {
+ protected:
+  // 12000 sectors of audio each side of the subject: room to read far away.
+  SecureReadTest() : SectorReaderTest(AudioToc({12000, 83, 12000})) {}
+};
+
+// Catches secure mode trusting one read, re-reading from the drive's cache
+// (no far read between the reads of a chunk, or one too near), re-reading
+// more than twice on an exact drive, or counting the second read as a
+// reread.
+TEST_F(SecureReadTest, ReadsEachChunkTwiceWithAFarReadBetween) {
+  for (std::int32_t correction : {0, 1}) {
+    SCOPED_TRACE(correction);
+    correction_ = correction;
+    drive_script_.reads.clear();
+    Delivery delivery = ReadTrack(1, {}, {0, true});
+    EXPECT_EQ(FirstWrongSample(delivery.pcm, 12000 * 588), "");
+    EXPECT_EQ(reader_.report().rereads, 0);
+    const auto& reads = drive_script_.reads;
+    ASSERT_EQ(reads.size() % 3, 0u);
+    for (std::size_t i = 0; i < reads.size(); i += 3) {
+      EXPECT_EQ(reads[i].lba, reads[i + 2].lba);
+      EXPECT_EQ(reads[i].count, reads[i + 2].count);
+      EXPECT_EQ(reads[i + 1].count, 1);
+      EXPECT_GE(std::abs(reads[i + 1].lba - reads[i].lba), kCacheDefeatDistance);
+      EXPECT_LT(reads[i + 1].lba, 24083);  // never into the lead-out
+    }
+  }
+}
+
+// Catches a far read that leaves the audio when there is not room for the
+// full distance: it goes to the farther end of the audio instead.
+TEST_F(SectorReaderTest, SecureFarReadStaysInTheAudio) {
+  ReadTrack(1, {}, {0, true});
+  ASSERT_GE(drive_script_.reads.size(), 2u);
+  EXPECT_EQ(drive_script_.reads[1].lba, 0);  // 1000 sectors behind, 582 ahead
+  EXPECT_EQ(drive_script_.reads[1].count, 1);
 }
 
 }  // namespace
