@@ -68,12 +68,12 @@ echo "$contents"
 # The dependencies are computed from the libraries the binaries link.
 grep -q libflac <<<"$(dpkg-deb -f "$deb" Depends)"
 for file in usr/bin/vynrip usr/bin/vynregsvr usr/bin/TarnwellDemo usr/lib/vyn/virtual/libwnaspi32.so \
-  usr/share/vyn/sample.cue usr/share/man/man1/vynrip.1; do
+  usr/share/vyn/sample.cue usr/share/man/man1/vynrip.1.gz; do
   grep -q " \./$file\$" <<<"$contents" || { echo "install: $file is not in the package" >&2; exit 1; }
 done
 
 echo "=== install: manual pages"
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     echo "install: $page: $warnings" >&2
