@@ -42,6 +42,12 @@ for n in $(seq -f %02g 1 "$tracks"); do
   flac --silent --test "$tmp/ripped/Track $n.flac"
 done
 echo "ripped and decoded $tracks tracks"
+# Without images asked for, the installed control sees only the machine's
+# own drives (none, here, is fine): the virtual drive never hides them.
+if "${clean[@]}" "$prefix/bin/vynrip" drives 2>&1 | grep -q "Virtual CD"; then
+  echo "install: the installed control found the virtual drive without being asked" >&2
+  exit 1
+fi
 
 echo "=== install: a C++ host against the installed headers and vynctl.pc"
 cat >"$tmp/host.cpp" <<'CPP'
