@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev xvfb xauth x11-apps x11-utils
   # vynrip's disc ids
   libdiscid-dev
+  # the manual pages, and the Debian package's computed dependencies
+  scdoc dpkg-dev file man-db
 )
 
 missing=()

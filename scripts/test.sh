@@ -29,6 +29,9 @@ run_config plain "" RelWithDebInfo all ON
 # ratios, printed, not judged.
 echo "=== plain: encoding benchmarks"
 "$root/build/test-plain/bin/rip_encode_bench"
+# What a user installs: the installed tools rip the installed sample disc on
+# their own; the Debian package and the manual pages.
+"$root/scripts/check-install.sh" "$root/build/test-plain"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_config asan address Debug all OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

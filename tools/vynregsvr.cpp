@@ -1,13 +1,15 @@
 // vynregsvr: registers an in-process server module in the class registry,
 // or unregisters it with -u, by calling the module's DllRegisterServer or
-// DllUnregisterServer.
+// DllUnregisterServer. The entries go to the current user's registry, or
+// with --system to the system-wide one that every user reads below their own.
 //
-//   vynregsvr [-u] path
+//   vynregsvr [--system] [-u] path
 //
 // Exit status: 0 on success, 1 when the module cannot be loaded, lacks the
 // entry point or the entry point fails (the HRESULT and its meaning are
 // printed), 2 for a wrong command line.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/com/hresult.h"
 #include "platform/win/format_message.h"
 #include "platform/win/module.h"
+#include "platform/win/registry/registry_store.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ int Fail(const std::string& what, HRESULT hr) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vynregsvr [-u] path\n");
+  std::fprintf(stderr, "usage: vynregsvr [--system] [-u] path\n");
   return kUsage;
 }
 
@@ -67,10 +70,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
   bool unregister = false;
+  bool system = false;
   const char* given = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-u") == 0 && !unregister && !given)
       unregister = true;
+    else if (std::strcmp(argv[i], "--system") == 0 && !system && !given)
+      system = true;
     else if (argv[i][0] != '-' && !given)
       given = argv[i];
     else
@@ -78,6 +84,10 @@ int main(int argc, char** argv) {
   }
   if (!given)
     return Usage();
+  // The module writes through the current user's registry; for this
+  // process that is the system-wide file.
+  if (system)
+    ::setenv("VYN_REGISTRY", vyn::RegistryStore::SystemPath().c_str(), 1);
 
   // The module records its own path in the registry, so it is loaded by an
   // absolute one.

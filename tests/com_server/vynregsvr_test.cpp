@@ -8,6 +8,7 @@
 
 #include "automation/class_ids.h"
 #include "platform/com/registry_keys.h"
+#include "platform/win/registry/registry_store.h"
 #include "tests/platform/win/registry_test_env.h"
 #include "tests/support/scoped_environment.h"
 
@@ -56,6 +57,7 @@ TEST_F(VynRegSvrTest, RegistersUnregistersAndReportsFailures) {
       {"", 2, "usage"},
       {"-u", 2, "usage"},
       {"a.so b.so", 2, "usage"},
+      {"--system --system a.so", 2, "usage"},
       {"/nonexistent/libnothing.so", 1,
        "0x800401F8 CO_E_DLLNOTFOUND (the module cannot be loaded)"},
       {VYN_VIRTUAL_LIBRARY, 1, "CO_E_ERRORINDLL (the module does not export the entry point)"},
@@ -77,6 +79,25 @@ TEST_F(VynRegSvrTest, UnwritableRegistryFailsWithItsHresult) {
   ToolRun run = RunTool(VYN_CONTROL_MODULE);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("0x80040151 REGDB_E_WRITEREGDB"), std::string::npos) << run.output;
+}
+
+// What the package's install and removal scripts run: catches --system
+// writing the user's registry, or the system entry not reaching a user
+// whose own registry lacks it.
+TEST_F(VynRegSvrTest, SystemRegistersForEveryUserAndUnregisters) {
+  const std::string class_key = "CLSID\\" + CLSID_VynCDRipper.ToString() + "\\InprocServer32";
+  const RegistryStore system(system_store_path_);
+  const RegistryStore user_only(store_path_);
+
+  ToolRun registered = RunTool(std::string("--system ") + VYN_CONTROL_MODULE);
+  EXPECT_EQ(registered.status, 0) << registered.output;
+  EXPECT_TRUE(system.KeyExists(class_key).value());
+  EXPECT_FALSE(user_only.KeyExists(class_key).value());
+  EXPECT_TRUE(reg::KeyExists(u"CLSID\\" + CLSID_VynCDRipper.ToWide() + u"\\InprocServer32"));
+
+  ToolRun unregistered = RunTool(std::string("--system -u ") + VYN_CONTROL_MODULE);
+  EXPECT_EQ(unregistered.status, 0) << unregistered.output;
+  EXPECT_FALSE(system.KeyExists(class_key).value());
 }
 
 }  // namespace

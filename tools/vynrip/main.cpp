@@ -11,6 +11,7 @@
 #include "platform/com/co_create.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/exit_status.h"
+#include "tools/vynrip/installed_virtual_drives.h"
 #include "tools/vynrip/usage.h"
 
 namespace vyn::rip {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(options->command).c_str(), stdout);
     return kExitOk;
   }
+  UseInstalledVirtualDrives();
   CoInitialize(nullptr);
   int status = Run(*options);
   CoUninitialize();

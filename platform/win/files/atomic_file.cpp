@@ -101,8 +101,7 @@ Result<void> ReplaceFileAtomically(const std::string& path, std::string_view con
   TemporaryFile temporary(fd, name.data());
 
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0)
-    ::fchmod(temporary.fd(), existing.st_mode & 07777);
+  ::fchmod(temporary.fd(), ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
   if (!WriteAll(temporary.fd(), contents))
     return FileSystemError("cannot write", temporary.path(), errno);
   if (::fsync(temporary.fd()) != 0)

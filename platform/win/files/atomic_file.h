@@ -17,7 +17,9 @@ namespace vyn {
 Result<std::optional<std::string>> ReadWholeFile(const std::string& path);
 
 // Replaces `path` with `contents`. An existing file's permission bits carry
-// over; a new file is readable and writable by its owner only.
+// over; a new file is writable by its owner and readable by everyone (the
+// files written here hold no secrets, and a system-wide one must be read by
+// every user).
 Result<void> ReplaceFileAtomically(const std::string& path, std::string_view contents);
 
 // Creates `directory` and its missing parents ("mkdir -p").

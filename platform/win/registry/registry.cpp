@@ -10,6 +10,7 @@
 // An open key: the store file and key path it was opened on, and its rights.
 struct HKEY__ {
   std::string store;
+  std::string below;
   std::string path;
   REGSAM access = 0;
 };
@@ -65,7 +66,7 @@ std::optional<OpenKey> Resolve(HKEY key) {
       return std::nullopt;
     return OpenKey{std::move(store.value()), "", KEY_ALL_ACCESS};
   }
-  return OpenKey{RegistryStore(key->store), key->path, key->access};
+  return OpenKey{RegistryStore(key->store, key->below), key->path, key->access};
 }
 
 // Strict UTF-16 to UTF-8: an unpaired surrogate has no place in the store.
@@ -96,7 +97,7 @@ bool Allows(const OpenKey& key, REGSAM needed) {
 }
 
 LSTATUS HandOut(const OpenKey& key, std::string path, REGSAM access, PHKEY result) {
-  *result = new HKEY__{key.store.path(), std::move(path), access};
+  *result = new HKEY__{key.store.path(), key.store.below(), std::move(path), access};
   return ERROR_SUCCESS;
 }
 

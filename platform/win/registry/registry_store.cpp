@@ -68,11 +68,49 @@ Result<RegKey> ParseStore(const std::string& path) {
   return ParseRegFile(**text, path);
 }
 
+// The file below is replaced only by renames, so it reads whole without its
+// lock. One this user cannot read (no permission, not a file) holds no
+// entries for them; one that reads but does not parse fails like any store.
+Result<RegKey> ParseStoreBelow(const std::string& path) {
+  if (path.empty())
+    return RegKey{};
+  auto text = ReadWholeFile(path);
+  if (!text || !text.value())
+    return RegKey{};
+  return ParseRegFile(**text, path);
+}
+
+// Adds what `below` has and `top` lacks; `top` keeps its own values.
+void Underlay(RegKey& top, const RegKey& below) {
+  for (const RegValue& value : below.values) {
+    if (!top.FindValue(value.name))
+      top.values.push_back(value);
+  }
+  for (const RegKey& subkey : below.subkeys)
+    Underlay(top.FindOrAddSubkey(subkey.name), subkey);
+}
+
+}  // namespace
+
+std::string RegistryStore::SystemPath() {
+  std::string path = Environment("VYN_SYSTEM_REGISTRY");
+  return path.empty() ? "/var/lib/vyn/classes.reg" : path;
+}
+
+namespace {
+
+RegistryStore OverSystemStore(std::string path) {
+  std::string system = RegistryStore::SystemPath();
+  if (system == path)
+    system.clear();
+  return RegistryStore(std::move(path), std::move(system));
+}
+
 }  // namespace
 
 Result<RegistryStore> RegistryStore::ForCurrentUser() {
   if (std::string path = Environment("VYN_REGISTRY"); !path.empty())
-    return RegistryStore(std::move(path));
+    return OverSystemStore(std::move(path));
   // The base directory specification ignores relative paths.
   std::string data_home = Environment("XDG_DATA_HOME");
   if (data_home.empty() || data_home.front() != '/') {
@@ -81,7 +119,7 @@ Result<RegistryStore> RegistryStore::ForCurrentUser() {
       return Error{REGDB_E_READREGDB, "no home directory for the registry store"};
     data_home = *home + "/.local/share";
   }
-  return RegistryStore(data_home + "/vyn/classes.reg");
+  return OverSystemStore(data_home + "/vyn/classes.reg");
 }
 
 Result<RegKey> RegistryStore::Load() const {
@@ -93,7 +131,14 @@ Result<RegKey> RegistryStore::Load() const {
     if (code != HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) && code != E_ACCESSDENIED)
       return AsRegistryError(lock.error(), REGDB_E_READREGDB);
   }
-  return ParseStore(path_);
+  auto root = ParseStore(path_);
+  if (!root)
+    return root;
+  auto below = ParseStoreBelow(below_);
+  if (!below)
+    return below;
+  Underlay(root.value(), below.value());
+  return root;
 }
 
 template <class Change>
@@ -166,8 +211,16 @@ Result<void> RegistryStore::SetString(std::string_view key,
     return names.error();
   if (!IsStorableRegText(name) || !IsStorableRegText(text))
     return Error{E_INVALIDARG, "value name or text with a line break or control character"};
+  // A key that only the file below has gets its own copy here.
+  bool below_has_key = false;
+  if (!below_.empty()) {
+    auto below = ParseStoreBelow(below_);
+    below_has_key = below && below->Find(names.value());
+  }
   return Modify([&](RegKey& root) -> Result<bool> {
     RegKey* found = root.Find(names.value());
+    if (!found && below_has_key)
+      found = &root.FindOrAdd(names.value());
     if (!found)
       return KeyMissing(key);
     const RegValue* old = found->FindValue(name);

@@ -1,7 +1,9 @@
-// The class registry (HKEY_CLASSES_ROOT) of the current user, kept in one
-// text file (reg_file_format.h). Key paths are relative to the root, with
-// backslashes between names: "CLSID\{...}\InprocServer32"; "" is the root.
-// An empty value name is the key's default value.
+// The class registry (HKEY_CLASSES_ROOT), kept in one text file
+// (reg_file_format.h), optionally over a second, read-only one: the current
+// user's file over the system-wide file. Reads see both, the first file's
+// keys and values winning; changes go to the first file only. Key paths are relative to the root,
+// with backslashes between names: "CLSID\{...}\InprocServer32"; "" is the root. An empty value name
+// is the key's default value.
 //
 // The object holds only the file's path: every operation reads the file
 // afresh under a shared lock, and every change is a read-modify-write under
@@ -26,14 +28,21 @@ enum class KeyDisposition { Created, Existed };
 
 class RegistryStore {
  public:
-  explicit RegistryStore(std::string path) : path_(std::move(path)) {}
+  explicit RegistryStore(std::string path, std::string below = {})
+      : path_(std::move(path)), below_(std::move(below)) {}
 
   // The current user's store: $VYN_REGISTRY when set, else
   // $XDG_DATA_HOME/vyn/classes.reg, XDG_DATA_HOME defaulting to
-  // ~/.local/share. Read from the environment at each call.
+  // ~/.local/share; over the system-wide file (SystemPath), unless that is
+  // the same file. Read from the environment at each call.
   static Result<RegistryStore> ForCurrentUser();
+  // The system-wide file every user reads: $VYN_SYSTEM_REGISTRY when set,
+  // else /var/lib/vyn/classes.reg.
+  static std::string SystemPath();
 
   const std::string& path() const { return path_; }
+  // The read-only file below this one; empty when there is none.
+  const std::string& below() const { return below_; }
 
   // Errors common to all operations: E_INVALIDARG for a malformed path or a
   // name or text the file cannot hold, REGDB_E_READREGDB for a corrupt file,
@@ -55,7 +64,9 @@ class RegistryStore {
   Result<std::vector<std::string>> EnumSubkeys(std::string_view key) const;
   Result<std::vector<RegValue>> EnumValues(std::string_view key) const;
 
-  // The whole registry as it is now.
+  // The whole registry as it is now. A file below that is missing or that
+  // cannot be read counts as empty; one that cannot be parsed fails like the
+  // first file.
   Result<RegKey> Load() const;
 
  private:
@@ -65,6 +76,7 @@ class RegistryStore {
   auto ReadKey(std::string_view key, Read&& read) const;
 
   std::string path_;
+  std::string below_;
 };
 
 }  // namespace vyn

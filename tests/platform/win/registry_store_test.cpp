@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/platform/win/registry_test_env.h"
@@ -174,6 +175,72 @@ TEST_F(RegistryStoreTest, FindsTheStoreFromTheEnvironment) {
   EXPECT_EQ(RegistryStore::ForCurrentUser()->path(), "/home/someone/.local/share/vyn/classes.reg");
   environment.Set("XDG_DATA_HOME", nullptr);
   EXPECT_EQ(RegistryStore::ForCurrentUser()->path(), "/home/someone/.local/share/vyn/classes.reg");
+}
+
+// The system-wide file below the user's: catches a system entry hiding the
+// user's own, a change landing in the system file, or a system key that the
+// user cannot give a value of their own.
+TEST_F(RegistryStoreTest, UserEntriesWinOverSystemEntriesAndChangesStayWithTheUser) {
+  RegistryStore system(system_store_path_);
+  ASSERT_TRUE(system.CreateKey("CLSID\\{X}\\InprocServer32").ok());
+  ASSERT_TRUE(system.SetString("CLSID\\{X}\\InprocServer32", "", "/usr/lib/libx.so").ok());
+  ASSERT_TRUE(system.SetString("CLSID\\{X}\\InprocServer32", "ThreadingModel", "Apartment").ok());
+  ASSERT_TRUE(system.CreateKey("CLSID\\{Y}").ok());
+  ASSERT_TRUE(store().CreateKey("CLSID\\{X}\\InprocServer32").ok());
+  ASSERT_TRUE(store().SetString("CLSID\\{X}\\InprocServer32", "", "/home/me/libx.so").ok());
+
+  EXPECT_EQ(store().QueryString("CLSID\\{X}\\InprocServer32", "").value(), "/home/me/libx.so");
+  EXPECT_EQ(store().QueryString("CLSID\\{X}\\InprocServer32", "ThreadingModel").value(),
+            "Apartment");
+  EXPECT_EQ(store().EnumSubkeys("CLSID").value(), (std::vector<std::string>{"{X}", "{Y}"}));
+
+  ASSERT_TRUE(store().SetString("CLSID\\{Y}", "", "mine").ok());
+  ASSERT_TRUE(store().DeleteTree("CLSID\\{X}").ok());
+  EXPECT_EQ(store().QueryString("CLSID\\{Y}", "").value(), "mine");
+  EXPECT_EQ(store().QueryString("CLSID\\{X}\\InprocServer32", "").value(), "/usr/lib/libx.so");
+  EXPECT_FALSE(RegistryStore(store_path_).KeyExists("CLSID\\{X}").value());
+  EXPECT_FALSE(system.QueryString("CLSID\\{Y}", "").ok());
+  EXPECT_EQ(system.QueryString("CLSID\\{X}\\InprocServer32", "").value(), "/usr/lib/libx.so");
+}
+
+// Catches a system-wide file that is missing or that this user cannot read
+// breaking the user's own registry, and a corrupt one passing unnoticed.
+TEST_F(RegistryStoreTest, SystemFileThatCannotBeReadIsEmptyAndACorruptOneFails) {
+  ASSERT_TRUE(store().CreateKey("Mine").ok());
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    HRESULT code;
+  } kCases[] = {
+      {"missing", [] {}, S_OK},
+      {"a directory", [&] { std::filesystem::create_directory(system_store_path_); }, S_OK},
+      {"no read permission",
+       [&] {
+         std::ofstream(system_store_path_) << "Windows Registry Editor Version 5.00\n";
+         std::filesystem::permissions(system_store_path_, std::filesystem::perms::none);
+       },
+       // Root reads it anyway, and it is a valid file.
+       S_OK},
+      {"corrupt", [&] { std::ofstream(system_store_path_) << "hello\n"; }, REGDB_E_READREGDB},
+  };
+  for (const auto& file : kCases) {
+    SCOPED_TRACE(file.name);
+    std::filesystem::remove_all(system_store_path_);
+    file.make();
+    EXPECT_EQ(store().KeyExists("Mine").code(), file.code);
+    EXPECT_EQ(store().EnumSubkeys("").code(), file.code);
+  }
+}
+
+// Catches the system file being found elsewhere than the environment says,
+// or a store reading its own file twice as the file below it.
+TEST_F(RegistryStoreTest, FindsTheSystemFileFromTheEnvironment) {
+  EXPECT_EQ(store().below(), system_store_path_);
+  testing::ScopedEnvironment environment;
+  environment.Set("VYN_SYSTEM_REGISTRY", nullptr);
+  EXPECT_EQ(store().below(), "/var/lib/vyn/classes.reg");
+  environment.Set("VYN_SYSTEM_REGISTRY", store_path_.c_str());
+  EXPECT_EQ(store().below(), "");
 }
 
 }  // namespace

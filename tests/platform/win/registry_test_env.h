@@ -1,5 +1,7 @@
 // A private store for one test: a fresh temporary directory, with
-// VYN_REGISTRY pointing at "classes.reg" inside it while the test runs.
+// VYN_REGISTRY pointing at "classes.reg" inside it while the test runs, and
+// VYN_SYSTEM_REGISTRY at "system.reg" beside it (not made), so no test reads
+// the machine's system-wide registry.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ class RegistryTest : public ::testing::Test {
   std::string directory_ = folder_.path().string();
   std::string store_path_ = directory_ + "/classes.reg";
   ScopedEnvironment registry_{"VYN_REGISTRY", store_path_};
+  std::string system_store_path_ = directory_ + "/system.reg";
+  ScopedEnvironment system_registry_{"VYN_SYSTEM_REGISTRY", system_store_path_};
 };
 
 }  // namespace vyn::testing

@@ -1,0 +1,50 @@
+# bash completion for vynrip                                 -*- shell-script -*-
+
+_vynrip() {
+  local cur prev words cword
+  _init_completion || return
+
+  local commands="drives toc cddb rip"
+  local command="" i
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
+      drives | toc | cddb | rip)
+        command=${words[i]}
+        break
+        ;;
+    esac
+  done
+
+  if [[ -z $command ]]; then
+    COMPREPLY=($(compgen -W "$commands --help" -- "$cur"))
+    return
+  fi
+
+  case $prev in
+    -o)
+      _filedir -d
+      return
+      ;;
+    -f | --format)
+      COMPREPLY=($(compgen -W "flac mp3 opus wav" -- "$cur"))
+      return
+      ;;
+    --speed)
+      COMPREPLY=($(compgen -W "max" -- "$cur"))
+      return
+      ;;
+    -d | -t | -q | --quality | --template | --offset)
+      return
+      ;;
+  esac
+
+  local options="--help"
+  case $command in
+    toc | cddb) options+=" -d" ;;
+    rip)
+      options+=" -d -t -o -f --format -q --quality --no-tags --no-cddb --template --jitter
+        --speed --offset --secure --no-accuraterip --overwrite --no-overwrite"
+      ;;
+  esac
+  COMPREPLY=($(compgen -W "$options" -- "$cur"))
+} && complete -F _vynrip vynrip
