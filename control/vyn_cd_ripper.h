@@ -83,6 +83,7 @@ HRESULT CreateVynCDRipper(IUnknown* outer,
 class VynCDRipper;
 using VynCDRipperBase = DualObject<VynCDRipper,
                                    IVynCDRipper,
+                                   IVynRipperReading,
                                    ISupportErrorInfo,
                                    IConnectionPointContainer,
                                    IPersistStreamInit,
@@ -125,6 +126,9 @@ class VynCDRipper final : public VynCDRipperBase,
   void EndRun() override { busy_.store(false); }
   bool cancel_requested() const override { return cancel_requested_.load(); }
   const std::atomic<LONG>& jitter_correction_flag() const override { return jitter_correction_; }
+  ReadOptions read_options() const override {
+    return {static_cast<int>(read_offset_.load()), secure_mode_.load()};
+  }
   // Asks the host's thread whether an existing file may be replaced.
   OverwriteAnswer AskOverwrite() override;
   void ExtractionStarted() override { PostEvent(kMsgExtractionStart, 0); }
@@ -165,9 +169,15 @@ class VynCDRipper final : public VynCDRipperBase,
   HRESULT get_OverwritePrompt(VARIANT_BOOL* value) override;
   HRESULT put_OverwritePrompt(VARIANT_BOOL value) override;
 
+  // --- IVynRipperReading (vyn_cd_ripper_reading.cpp) ---
+  HRESULT get_ReadOffset(LONG* samples) override;
+  HRESULT put_ReadOffset(LONG samples) override;
+  HRESULT get_SecureMode(VARIANT_BOOL* value) override;
+  HRESULT put_SecureMode(VARIANT_BOOL value) override;
+
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
-    return iid == IVynCDRipper::kIid ? S_OK : S_FALSE;
+    return iid == IVynCDRipper::kIid || iid == IVynRipperReading::kIid ? S_OK : S_FALSE;
   }
 
   // --- IConnectionPointContainer ---
@@ -269,6 +279,9 @@ class VynCDRipper final : public VynCDRipperBase,
   const ControlOptions options_;
   std::atomic<LONG> jitter_correction_{0};
   std::atomic<LONG> overwrite_prompt_{1};
+  // How runs read; not part of the saved state.
+  std::atomic<LONG> read_offset_{0};
+  std::atomic<bool> secure_mode_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> cancel_requested_{false};
 
