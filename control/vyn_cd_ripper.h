@@ -126,8 +126,9 @@ class VynCDRipper final : public VynCDRipperBase,
   void EndRun() override { busy_.store(false); }
   bool cancel_requested() const override { return cancel_requested_.load(); }
   const std::atomic<LONG>& jitter_correction_flag() const override { return jitter_correction_; }
+  // The options as the run's start found them.
   ReadOptions read_options() const override {
-    return {static_cast<int>(read_offset_.load()), secure_mode_.load()};
+    return {static_cast<int>(run_read_offset_.load()), run_secure_mode_.load()};
   }
   // Asks the host's thread whether an existing file may be replaced.
   OverwriteAnswer AskOverwrite() override;
@@ -279,9 +280,12 @@ class VynCDRipper final : public VynCDRipperBase,
   const ControlOptions options_;
   std::atomic<LONG> jitter_correction_{0};
   std::atomic<LONG> overwrite_prompt_{1};
-  // How runs read; not part of the saved state.
+  // How runs read; not part of the saved state. A run reads its own copy,
+  // taken as it starts.
   std::atomic<LONG> read_offset_{0};
   std::atomic<bool> secure_mode_{false};
+  std::atomic<LONG> run_read_offset_{0};
+  std::atomic<bool> run_secure_mode_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> cancel_requested_{false};
 
