@@ -4,6 +4,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VYN_CRC_FOLDING 1
+#endif
+
 namespace vyn {
 namespace {
 
@@ -27,8 +32,8 @@ constexpr CrcTables MakeCrcTables() {
 
 constexpr CrcTables kCrcTables = MakeCrcTables();
 
-// Raw update, without the initial and final inversion.
-std::uint32_t CrcUpdate(std::uint32_t crc, const BYTE* data, std::size_t size) {
+// Raw update by table, without the initial and final inversion.
+std::uint32_t CrcUpdateByTable(std::uint32_t crc, const BYTE* data, std::size_t size) {
   const auto& t = kCrcTables;
   while (size >= 8) {
     std::uint32_t low;
@@ -47,8 +52,102 @@ std::uint32_t CrcUpdate(std::uint32_t crc, const BYTE* data, std::size_t size) {
   return crc;
 }
 
-std::int32_t Magnitude(std::int16_t sample) {
-  return sample < 0 ? -std::int32_t{sample} : std::int32_t{sample};
+#ifdef VYN_CRC_FOLDING
+// Carry-less multiplication folds 16-byte blocks into four running
+// remainders, 64 bytes at a time, then into one; the CRC of that last
+// block (from zero) is the CRC of everything folded. The constants are
+// x^n mod P for the fold distances, bit-reflected as the CRC is.
+[[gnu::target("pclmul,sse2")]] inline __m128i Fold(__m128i value, __m128i constants, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(value, constants, 0x00),
+                                     _mm_clmulepi64_si128(value, constants, 0x11)),
+                       next);
+}
+
+[[gnu::target("pclmul,sse2")]] inline __m128i Load(const BYTE* data) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+}
+
+// `size` is at least 64 and a multiple of 16.
+[[gnu::target("pclmul,sse2")]] std::uint32_t CrcUpdateByFolding(std::uint32_t crc,
+                                                                const BYTE* data,
+                                                                std::size_t size) {
+  const __m128i by_four = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);  // 512-bit distance
+  const __m128i by_one = _mm_set_epi64x(0xccaa009e, 0x1751997d0);    // 128-bit distance
+  __m128i x0 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x1 = Load(data + 16);
+  __m128i x2 = Load(data + 32);
+  __m128i x3 = Load(data + 48);
+  data += 64;
+  size -= 64;
+  for (; size >= 64; data += 64, size -= 64) {
+    x0 = Fold(x0, by_four, Load(data));
+    x1 = Fold(x1, by_four, Load(data + 16));
+    x2 = Fold(x2, by_four, Load(data + 32));
+    x3 = Fold(x3, by_four, Load(data + 48));
+  }
+  __m128i folded = Fold(Fold(Fold(x0, by_one, x1), by_one, x2), by_one, x3);
+  for (; size >= 16; data += 16, size -= 16)
+    folded = Fold(folded, by_one, Load(data));
+  alignas(16) BYTE last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), folded);
+  return CrcUpdateByTable(0, last, sizeof last);
+}
+
+const bool kCanFold = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+#endif
+
+std::uint32_t CrcUpdate(std::uint32_t crc, const BYTE* data, std::size_t size) {
+#ifdef VYN_CRC_FOLDING
+  if (kCanFold && size >= 64) {
+    const std::size_t bulk = size & ~std::size_t{15};
+    crc = CrcUpdateByFolding(crc, data, bulk);
+    data += bulk;
+    size -= bulk;
+  }
+#endif
+  return CrcUpdateByTable(crc, data, size);
+}
+
+// The sums and the peak run over every byte of a rip; where the processor
+// has wider vectors they get a version of their own, chosen at load time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VYN_VECTOR_VERSIONS [[gnu::target_clones("avx2", "default")]]
+#else
+#define VYN_VECTOR_VERSIONS
+#endif
+
+struct ProductSums {
+  std::uint64_t low = 0;   // of the products' low halves
+  std::uint64_t high = 0;  // of their high halves
+};
+
+// Adds sample_as_uint32 x position for `count` samples, the first at
+// `position`. Below 2^32 samples per call neither sum can overflow 64 bits.
+VYN_VECTOR_VERSIONS
+ProductSums SumProducts(const BYTE* data, std::uint32_t count, std::uint32_t position) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t sample;
+    std::memcpy(&sample, data + 4 * std::size_t{i}, 4);
+    const std::uint64_t product = std::uint64_t{sample} * std::uint32_t(position + i);
+    low += product & 0xFFFFFFFFu;
+    high += product >> 32;
+  }
+  return {low, high};
+}
+
+// The largest |sample| of `count` 16-bit samples; 32768 fits unsigned.
+VYN_VECTOR_VERSIONS
+std::uint16_t PeakOf(const BYTE* data, std::size_t count) {
+  std::uint16_t peak = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::int16_t sample;
+    std::memcpy(&sample, data + 2 * i, 2);
+    const auto magnitude = static_cast<std::uint16_t>(sample < 0 ? -sample : sample);
+    peak = std::max(peak, magnitude);
+  }
+  return peak;
 }
 
 }  // namespace
@@ -87,28 +186,17 @@ void TrackChecksums::Add(std::span<const BYTE> pcm) {
 }
 
 void TrackChecksums::AddSamples(const BYTE* data, std::uint32_t count) {
-  // Kept in locals so the compiler keeps them in registers and vectorises.
-  std::uint32_t low = sum_low_;
-  std::uint32_t high = sum_high_;
-  std::int32_t peak = peak_;
-  std::uint32_t position = position_;
-  for (std::uint32_t i = 0; i < count; ++i, data += 4) {
-    std::uint32_t sample;
-    std::memcpy(&sample, data, 4);
-    ++position;
-    const std::int32_t left = Magnitude(static_cast<std::int16_t>(sample & 0xFFFF));
-    const std::int32_t right = Magnitude(static_cast<std::int16_t>(sample >> 16));
-    peak = std::max(peak, std::max(left, right));
-    const std::uint32_t weight =
-        position >= first_counted_ && position <= last_counted_ ? position : 0;
-    const std::uint64_t product = std::uint64_t{sample} * weight;
-    low += static_cast<std::uint32_t>(product);
-    high += static_cast<std::uint32_t>(product >> 32);
+  peak_ = std::max<std::int32_t>(peak_, PeakOf(data, std::size_t{count} * 2));
+  // The samples of this batch that the AccurateRip sums count.
+  const std::uint32_t first = std::max(position_ + 1, first_counted_);
+  const std::uint32_t last = std::min(position_ + count, last_counted_);
+  if (first <= last) {
+    const ProductSums sums =
+        SumProducts(data + 4 * std::size_t{first - position_ - 1}, last - first + 1, first);
+    sum_low_ += static_cast<std::uint32_t>(sums.low);
+    sum_high_ += static_cast<std::uint32_t>(sums.high);
   }
-  sum_low_ = low;
-  sum_high_ = high;
-  peak_ = peak;
-  position_ = position;
+  position_ += count;
 }
 
 ChecksumValues TrackChecksums::values() const {

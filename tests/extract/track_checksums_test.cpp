@@ -56,6 +56,23 @@ TEST(TrackChecksumsTest, CrcMatchesTheStandardCheckValue) {
   EXPECT_EQ(Crc32(Crc32(0, std::span(bytes).first(4)), std::span(bytes).subspan(4)), 0xCBF43926u);
 }
 
+// Catches a wrong remainder around the 16- and 64-byte blocks the bulk
+// path takes, continued from any previous value.
+TEST(TrackChecksumsTest, CrcOfEveryLengthAroundTheBlockSizes) {
+  std::mt19937 random(7);
+  std::vector<BYTE> bytes(300);
+  for (BYTE& byte : bytes)
+    byte = static_cast<BYTE>(random());
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    const std::vector<BYTE> part(bytes.begin(), bytes.begin() + static_cast<long>(length));
+    const std::size_t split = length / 3;
+    const std::uint32_t whole = Crc32(0, part);
+    EXPECT_EQ(whole, testing::BitwiseCrc32(part)) << length;
+    EXPECT_EQ(Crc32(Crc32(0, std::span(part).first(split)), std::span(part).subspan(split)), whole)
+        << length;
+  }
+}
+
 // Every edge case of the skipped ranges, tracks shorter than them, and
 // chunks split inside samples, against the plain reference.
 TEST(TrackChecksumsTest, MatchesTheReferenceForEveryEdgeAndSplit) {
