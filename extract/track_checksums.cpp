@@ -6,7 +6,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define VYN_CRC_FOLDING 1
+#define VYN_CRC_FOLDING 1  // and the wider vector loops
 #endif
 
 namespace vyn {
@@ -108,14 +108,6 @@ std::uint32_t CrcUpdate(std::uint32_t crc, const BYTE* data, std::size_t size) {
   return CrcUpdateByTable(crc, data, size);
 }
 
-// The sums and the peak run over every byte of a rip; where the processor
-// has wider vectors they get a version of their own, chosen at load time.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VYN_VECTOR_VERSIONS [[gnu::target_clones("avx2", "default")]]
-#else
-#define VYN_VECTOR_VERSIONS
-#endif
-
 struct ProductSums {
   std::uint64_t low = 0;   // of the products' low halves
   std::uint64_t high = 0;  // of their high halves
@@ -123,8 +115,7 @@ struct ProductSums {
 
 // Adds sample_as_uint32 x position for `count` samples, the first at
 // `position`. Below 2^32 samples per call neither sum can overflow 64 bits.
-VYN_VECTOR_VERSIONS
-ProductSums SumProducts(const BYTE* data, std::uint32_t count, std::uint32_t position) {
+inline ProductSums SumProductsLoop(const BYTE* data, std::uint32_t count, std::uint32_t position) {
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -138,8 +129,7 @@ ProductSums SumProducts(const BYTE* data, std::uint32_t count, std::uint32_t pos
 }
 
 // The largest |sample| of `count` 16-bit samples; 32768 fits unsigned.
-VYN_VECTOR_VERSIONS
-std::uint16_t PeakOf(const BYTE* data, std::size_t count) {
+inline std::uint16_t PeakLoop(const BYTE* data, std::size_t count) {
   std::uint16_t peak = 0;
   for (std::size_t i = 0; i < count; ++i) {
     std::int16_t sample;
@@ -148,6 +138,40 @@ std::uint16_t PeakOf(const BYTE* data, std::size_t count) {
     peak = std::max(peak, magnitude);
   }
   return peak;
+}
+
+// The sums and the peak run over every byte of a rip: where the processor
+// has wider vectors the same loops are compiled for them too, and chosen
+// when the module loads (a plain flag, not a loader-resolved function,
+// which sanitizers cannot follow).
+#ifdef VYN_CRC_FOLDING
+[[gnu::target("avx2")]] ProductSums SumProductsWide(const BYTE* data,
+                                                    std::uint32_t count,
+                                                    std::uint32_t position) {
+  return SumProductsLoop(data, count, position);
+}
+
+[[gnu::target("avx2")]] std::uint16_t PeakWide(const BYTE* data, std::size_t count) {
+  return PeakLoop(data, count);
+}
+
+const bool kHasWideVectors = __builtin_cpu_supports("avx2");
+#endif
+
+ProductSums SumProducts(const BYTE* data, std::uint32_t count, std::uint32_t position) {
+#ifdef VYN_CRC_FOLDING
+  if (kHasWideVectors)
+    return SumProductsWide(data, count, position);
+#endif
+  return SumProductsLoop(data, count, position);
+}
+
+std::uint16_t PeakOf(const BYTE* data, std::size_t count) {
+#ifdef VYN_CRC_FOLDING
+  if (kHasWideVectors)
+    return PeakWide(data, count);
+#endif
+  return PeakLoop(data, count);
 }
 
 }  // namespace
