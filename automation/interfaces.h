@@ -178,8 +178,9 @@ struct IDiscLayout : IDispatch {
   virtual HRESULT get_CddbDiscId(BSTR* disc_id) = 0;                    // 105
   virtual HRESULT get_CddbQueryCommand(BSTR* command) = 0;              // 106
   // The disc's AccurateRip identifiers: the audio tracks counted (a data
-  // track that follows in a later session counted as that database does),
-  // and the two sums of the track offsets.
+  // track is not counted, but on a disc with a later data session the sums
+  // end with the disc's own lead-out after it, as that database does), and
+  // the two sums of the track offsets.
   virtual HRESULT get_AccurateRipTrackCount(LONG* count) = 0;  // 107
   virtual HRESULT get_AccurateRipId1(LONG* id) = 0;            // 108
   virtual HRESULT get_AccurateRipId2(LONG* id) = 0;            // 109

@@ -49,7 +49,7 @@ TEST(TypeLibraryTest, ControlClassNamesItsDefaultInterfaceAndSource) {
   TYPEATTR* attributes = nullptr;
   ASSERT_EQ(control->GetTypeAttr(&attributes), S_OK);
   EXPECT_EQ(attributes->typekind, TKIND_COCLASS);
-  EXPECT_EQ(attributes->cImplTypes, 2);
+  EXPECT_EQ(attributes->cImplTypes, 3);
   EXPECT_TRUE(attributes->wTypeFlags & tlb::kCanCreate);
   control->ReleaseTypeAttr(attributes);
   EXPECT_EQ(Doc(control.Get(), MEMBERID_NIL),
@@ -60,6 +60,9 @@ TEST(TypeLibraryTest, ControlClassNamesItsDefaultInterfaceAndSource) {
   EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
   EXPECT_EQ(GuidOf(ImplementedType(control.Get(), 1, &flags).Get()), DIID__IVynCDRipperEvents);
   EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+  // The reading options: a further interface, neither default nor source.
+  EXPECT_EQ(GuidOf(ImplementedType(control.Get(), 2, &flags).Get()), IVynRipperReading::kIid);
+  EXPECT_EQ(flags, 0);
 }
 
 // Object browsers show members with their parameters and help.

@@ -3,7 +3,9 @@
 // and ripped track by track to WAV files on the local disk, with jitter
 // correction off and on. The ceiling is the same image copied into the same
 // per-track files by a plain reader/writer. The reader alone and the WAV
-// sink alone (fed from memory) show where a rip's time goes. Prints MB/s,
+// sink alone (fed from memory) show where a rip's time goes, and the track
+// checksums alone (fed from memory) what proving a rip costs beside a burst
+// rip (correction off). Prints MB/s,
 // multiples of real time and the process's peak RSS. The drive completes
 // commands before returning; two more rips show the cost of completing
 // them on the library's thread instead. Secure mode (every chunk read
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "extract/sector_reader.h"
+#include "extract/track_checksums.h"
 #include "extract/wav_file_sink.h"
 #include "tests/extract/rip_track.h"
 #include "tests/extract/virtual_disc.h"
@@ -123,13 +126,18 @@ std::uint64_t PlainCopy(const std::string& image, const DiscToc& toc, const std:
 std::uint64_t RipDisc(testing::VirtualDisc& disc,
                       std::int32_t correction,
                       const std::string& folder,
-                      const ReadOptions& options = {}) {
+                      const ReadOptions& options = {},
+                      bool with_checksums = false) {
   std::atomic<std::int32_t> flag{correction};
   SectorReader reader(flag);
   std::uint64_t total = 0;
   for (int index = 0; index < disc.drive().toc.TrackCount(); ++index) {
     const std::filesystem::path path = folder + "/track" + std::to_string(index + 1) + ".wav";
-    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path, options);
+    TrackChecksums checksums(
+        static_cast<std::uint32_t>(TrackSizeBytes(disc.drive().toc, index + 1)) / 4,
+        EdgeTrack::kNone);
+    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path, options,
+                                                    with_checksums ? &checksums : nullptr);
     if (!outcome.error.empty())
       std::fprintf(stderr, "track %d: %s\n", index + 1, outcome.error.c_str());
     total += outcome.bytes;
@@ -178,6 +186,31 @@ std::uint64_t WriteOnly(const DiscToc& toc, const std::string& folder) {
     std::filesystem::remove(path);
   }
   return total;
+}
+
+// The track checksums alone, fed each track's bytes in chunks from memory:
+// what the worker adds to every rip.
+std::uint64_t ChecksumsOnly(const DiscToc& toc) {
+  std::vector<BYTE> chunk(kChunkBytes);
+  for (std::size_t i = 0; i < chunk.size(); ++i)
+    chunk[i] = static_cast<BYTE>(i * 7 + 3);
+  std::uint64_t total = 0;
+  std::uint32_t sink = 0;
+  for (int number = 1; number <= toc.TrackCount(); ++number) {
+    const auto size = static_cast<std::uint32_t>(TrackSizeBytes(toc, number));
+    const EdgeTrack edge = number == 1                  ? EdgeTrack::kFirst
+                           : number == toc.TrackCount() ? EdgeTrack::kLast
+                                                        : EdgeTrack::kNone;
+    TrackChecksums checksums(size / kStereoFrameBytes, edge);
+    for (std::uint32_t left = size; left > 0;) {
+      const std::uint32_t now = std::min<std::uint32_t>(left, kChunkBytes);
+      checksums.Add(std::span(chunk).first(now));
+      left -= now;
+      total += now;
+    }
+    sink ^= checksums.values().crc32;
+  }
+  return sink == 1 ? 0 : total;  // uses the values, so none is left out
 }
 
 // The drive completes each command on the library's thread, as an
@@ -237,7 +270,9 @@ int Run(const std::string& root, int tracks, const std::string& only) {
            return ReadDisc(disc, 0, {0, true});
          }},
         {"WAV sink only", [&] { return WriteOnly(toc, folder); }},
+        {"checksums only", [&] { return ChecksumsOnly(toc); }},
         {"rip, correction off", [&] { return RipDisc(disc, 0, folder); }},
+        {"rip, off, with checksums", [&] { return RipDisc(disc, 0, folder, {}, true); }},
         {"rip, correction on", [&] { return RipDisc(disc, 1, folder); }},
         {"rip, off, queued completion",
          [&] { return Queued([&] { return RipDisc(disc, 0, folder); }); }},
@@ -269,6 +304,11 @@ int Run(const std::string& root, int tracks, const std::string& only) {
       Report(phase.name, bytes, best, copy_mbs);
       seconds[phase.name] = best.seconds;
     }
+    const double checksum_seconds = seconds.count("checksums only") ? seconds["checksums only"] : 0;
+    const double burst_rip_seconds =
+        seconds.count("rip, correction off") ? seconds["rip, correction off"] : 0;
+    const double checked_rip_seconds =
+        seconds.count("rip, off, with checksums") ? seconds["rip, off, with checksums"] : 0;
     for (const char* correction : {"off", "on"}) {
       const std::string reader = std::string("read only, correction ") + correction;
       if (seconds.count(reader) && seconds.count(reader + ", secure")) {
@@ -280,6 +320,15 @@ int Run(const std::string& root, int tracks, const std::string& only) {
         std::printf("secure / burst, correction %-3s %.2fx the burst rip's time\n", correction,
                     seconds[burst + ", secure"] / seconds[burst]);
       }
+    }
+    if (checksum_seconds > 0 && burst_rip_seconds > 0) {
+      std::printf("checksums cost %.1f%% of a burst rip's time (%.3f s of %.2f s)\n",
+                  100 * checksum_seconds / burst_rip_seconds, checksum_seconds, burst_rip_seconds);
+    }
+    if (checked_rip_seconds > 0 && burst_rip_seconds > 0) {
+      std::printf("a burst rip with checksums takes %.1f%% longer (%.2f s against %.2f s)\n",
+                  100 * (checked_rip_seconds / burst_rip_seconds - 1), checked_rip_seconds,
+                  burst_rip_seconds);
     }
   }
   std::filesystem::remove_all(folder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "extract/sector_reader.h"
+#include "extract/track_checksums.h"
 #include "extract/wav_file_sink.h"
 
 namespace vyn::testing {
@@ -18,11 +19,14 @@ struct RipOutcome {
   std::uint64_t bytes = 0;
 };
 
+// Read as `options` say; with `checksums`, each delivered chunk also feeds
+// them, as in the worker.
 inline RipOutcome RipTrack(SectorReader& reader,
                            const DriveRecord& drive,
                            int track_index,
                            const std::filesystem::path& path,
-                           const ReadOptions& options = {}) {
+                           const ReadOptions& options = {},
+                           TrackChecksums* checksums = nullptr) {
   RipOutcome outcome;
   auto sink = WavFileSink::Open(path.u16string());
   if (!sink) {
@@ -46,6 +50,8 @@ inline RipOutcome RipTrack(SectorReader& reader,
       outcome.error = written.error().message;
       break;
     }
+    if (checksums)
+      checksums->Add(std::span(chunk).first(length));
     outcome.bytes += length;
   }
   reader.Release();
