@@ -22,7 +22,7 @@ struct AccurateRipIds {
 std::string AccurateRipIdText(const AccurateRipIds& ids);
 
 // The entry's path on the database server:
-// "/accuraterip/c/2/1/dBAR-002-0000f21c-00027ef8-05021002.bin", where the
+// "/accuraterip/c/1/2/dBAR-002-0000f21c-00027ef8-05021002.bin", where the
 // three folders are the last, second-last and third-last hex digits of id1.
 std::string AccurateRipEntryPath(const AccurateRipIds& ids);
 

@@ -31,7 +31,7 @@ struct AccurateRipLookup {
 // The server vynrip asks: VYN_ACCURATERIP_SERVER when set and not empty.
 std::string AccurateRipServerName();
 
-// "http://www.accuraterip.com/accuraterip/c/2/1/dBAR-....bin".
+// "http://www.accuraterip.com/accuraterip/c/1/2/dBAR-....bin".
 std::string AccurateRipUrl(const std::string& server, const AccurateRipIds& ids);
 
 AccurateRipLookup LookUpAccurateRip(const AccurateRipIds& ids, const HttpLimits& limits = {});

@@ -7,9 +7,14 @@
 namespace vyn::rip {
 namespace {
 
-std::string Line(const char* label, const std::string& value) {
+// One "label: value" line; a value from CDDB data cannot break it.
+std::string Line(const char* label, std::string value) {
   char head[32];
   std::snprintf(head, sizeof head, "%-21s", label);
+  for (char& c : value) {
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  }
   return std::string(head) + value + "\n";
 }
 

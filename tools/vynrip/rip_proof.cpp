@@ -73,6 +73,7 @@ Result<RipReport> ProveRip(IDrive* drive,
   report.program = kProgramVersion;
   report.date = UtcNow();
   report.drive = DriveName(drive);
+  report.drive.erase(report.drive.find_last_not_of(' ') + 1);
   report.read_offset = options.read_offset;
   report.secure = options.secure;
   report.format = FormatTitle(options.format);
