@@ -8,6 +8,14 @@
 #include "platform/scsi/mmc_commands.h"
 
 namespace vyn {
+namespace {
+
+// Rounds toward minus infinity.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
 
 SectorReader::SectorReader(const std::atomic<std::int32_t>& jitter_correction,
                            ReadCdChannel& channel)
@@ -16,13 +24,24 @@ SectorReader::SectorReader(const std::atomic<std::int32_t>& jitter_correction,
 void SectorReader::Prepare(const DriveRecord& drive, int track_index, const ReadOptions& options) {
   Release();
   report_ = {};
-  (void)options;  // read offset and secure mode: not applied yet
+  options_ = options;
+  options_.offset_samples = std::clamp(options.offset_samples, -kMaxReadOffset, kMaxReadOffset);
   drive_ = &drive;
   read_buffer_.reset(new (std::nothrow) BYTE[kChunkBytes]);
   reference_sector_.reset(new (std::nothrow) BYTE[kSectorBytes]);
+  scratch_sector_.reset(new (std::nothrow) BYTE[kSectorBytes]);
+  if (options_.secure && !agreeing_reads_.Allocate())
+    read_buffer_.reset();  // surfaces as kReaderNoBuffer
   range_ = RangeOfTrack(drive.toc, track_index);
+  const std::int64_t shift = std::int64_t{options_.offset_samples} * 4;
+  const std::int64_t whole = FloorDiv(shift, kSectorBytes);
+  skip_bytes_ = static_cast<std::uint32_t>(shift - whole * kSectorBytes);
+  stream_first_lba_ = static_cast<std::int32_t>(range_.first_lba + whole);
+  stream_end_lba_ = range_.sectors() == 0
+                        ? stream_first_lba_
+                        : static_cast<std::int32_t>(range_.end_lba + whole + (skip_bytes_ ? 1 : 0));
   current_lba_ = 0;
-  sectors_remaining_ = range_.sectors();
+  sectors_remaining_ = stream_end_lba_ - stream_first_lba_;
   bytes_remaining_ = static_cast<std::uint32_t>(range_.sectors()) * kSectorBytes;
   first_read_ = true;
   lead_sectors_ = 0;
@@ -33,6 +52,8 @@ void SectorReader::Prepare(const DriveRecord& drive, int track_index, const Read
 void SectorReader::Release() {
   read_buffer_.reset();
   reference_sector_.reset();
+  scratch_sector_.reset();
+  agreeing_reads_.Release();
 }
 
 ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length) {
@@ -45,15 +66,15 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
     return ReadStatus::kFailed;
   }
   if (first_read_) {
-    current_lba_ = range_.first_lba;
-    sectors_remaining_ = range_.end_lba - current_lba_;
+    current_lba_ = stream_first_lba_;
+    sectors_remaining_ = stream_end_lba_ - current_lba_;
   }
   if (bytes_remaining_ == 0) {
     progress_ = 100;
     *length = 0;
     return ReadStatus::kChunk;
   }
-  const std::int32_t span = range_.sectors();
+  const std::int32_t span = stream_end_lba_ - stream_first_lba_;
   progress_ = span == 0
                   ? 0
                   : std::clamp(static_cast<int>(100.0 - sectors_remaining_ * 100.0 / span), 0, 100);
@@ -61,17 +82,38 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
   const bool matching = jitter_correction_.load(std::memory_order_relaxed) != 0;
   const std::int32_t overlap = matching ? kOverlapSectors : 0;
   const std::int32_t count = ChunkSectors();
-  const std::uint32_t chunk_bytes = static_cast<std::uint32_t>(count) * kSectorBytes;
   // Where the new audio begins on a drive that lands exactly: behind the
   // sectors read again of the previous chunk (none for the first chunk, or
-  // when correction has just been switched on).
-  const std::uint32_t exact = static_cast<std::uint32_t>(lead_sectors_) * kSectorBytes;
+  // when correction has just been switched on), or, in the first chunk,
+  // behind the part of its first sector that the read offset cuts.
+  const std::uint32_t exact =
+      static_cast<std::uint32_t>(lead_sectors_) * kSectorBytes + (first_read_ ? skip_bytes_ : 0);
   // There is nothing to compare without an overlap, or when the previous
   // chunk's last sector is not the disc's audio (its READ CD failed).
   const bool compare = matching && lead_sectors_ > 0 && reference_valid_;
-  ChunkRead read = ReadChunk(count);
-  const std::span<const BYTE> chunk(read_buffer_.get(), chunk_bytes);
   first_read_ = false;
+  bool miss = false;
+  const std::uint32_t delivered = options_.secure ? ReadSecure(count, compare, exact, output, &miss)
+                                                  : ReadBurst(count, compare, exact, output, &miss);
+  lead_sectors_ = overlap;
+  *length = delivered;
+  current_lba_ += count - overlap;
+  sectors_remaining_ -= count - overlap;
+  bytes_remaining_ -= delivered;
+  if (!miss)
+    return ReadStatus::kChunk;
+  ++report_.jitter_misses;
+  return ReadStatus::kChunkAfterJitterMiss;
+}
+
+std::uint32_t SectorReader::ReadBurst(std::int32_t count,
+                                      bool compare,
+                                      std::uint32_t exact,
+                                      std::span<BYTE> output,
+                                      bool* miss) {
+  const std::uint32_t chunk_bytes = static_cast<std::uint32_t>(count) * kSectorBytes;
+  const std::span<const BYTE> chunk(read_buffer_.get(), chunk_bytes);
+  ChunkRead read = ReadChunk(count, read_buffer_.get());
 
   // A chunk cut short at the end of the session's audio cannot reach
   // further, so a read the drive started early lacks the stream's last
@@ -79,48 +121,94 @@ ReadStatus SectorReader::ReadNext(std::span<BYTE> output, std::uint32_t* length)
   // read: such a chunk is read again a few times, and the attempt whose
   // data reaches furthest behind the reference is delivered.
   OverlapMatch match;
+  ChunkRead kept;
   std::uint32_t delivered = 0;
   std::int64_t best_reach = 0;
   for (int attempt = 0;; ++attempt) {
     const OverlapMatch candidate = Place(read, compare, exact, chunk);
     const std::int64_t reach =
         candidate.miss ? -1
-                       : std::int64_t{read.asked} * kSectorBytes - std::int64_t{candidate.offset};
+                       : std::int64_t{read.end} * kSectorBytes - std::int64_t{candidate.offset};
     if (attempt == 0 || reach > best_reach) {
       match = candidate;
+      kept = read;
       best_reach = reach;
       delivered = std::min(chunk_bytes - match.offset, bytes_remaining_);
       std::memcpy(output.data(), chunk.data() + match.offset, delivered);
     }
     const bool complete = !candidate.miss && reach >= std::int64_t{bytes_remaining_};
-    if (!compare || read.asked >= count || complete || attempt == kTailRereads)
+    if (!compare || read.end >= count || complete || attempt == kTailRereads)
       break;
-    read = ReadChunk(count);
+    read = ReadChunk(count, read_buffer_.get());
   }
+  // Sectors delivered from the chunk, counted where an exact drive puts
+  // them: the lead sectors were the previous chunk's.
+  ListUnreadable(kept.failed, static_cast<std::int32_t>(exact / kSectorBytes),
+                 static_cast<std::int32_t>((exact + delivered + kSectorBytes - 1) / kSectorBytes));
   reference_valid_ = false;
   if (reference_sector_) {
-    const std::uint32_t kept = std::min(chunk_bytes, kSectorBytes);
-    std::memcpy(reference_sector_.get(), chunk.data() + chunk_bytes - kept, kept);
-    reference_valid_ = read.done;
+    const std::uint32_t reference = std::min(chunk_bytes, kSectorBytes);
+    std::memcpy(reference_sector_.get(), chunk.data() + chunk_bytes - reference, reference);
+    // A sector that failed twice is silence, not the disc's audio.
+    const std::uint32_t last = 1u << (count - 1);
+    reference_valid_ = read.done || (read.failed != 0 && (read.failed & last) == 0);
   }
-  lead_sectors_ = overlap;
-  *length = delivered;
-  current_lba_ += count - overlap;
-  sectors_remaining_ -= count - overlap;
-  bytes_remaining_ -= delivered;
-  return match.miss ? ReadStatus::kChunkAfterJitterMiss : ReadStatus::kChunk;
+  *miss = match.miss;
+  return delivered;
+}
+
+std::uint32_t SectorReader::ReadSecure(std::int32_t count,
+                                       bool compare,
+                                       std::uint32_t exact,
+                                       std::span<BYTE> output,
+                                       bool* miss) {
+  const std::uint32_t chunk_bytes = static_cast<std::uint32_t>(count) * kSectorBytes;
+  const std::uint32_t delivered = std::min(chunk_bytes - exact, bytes_remaining_);
+  const auto first = static_cast<std::int32_t>(exact / kSectorBytes);
+  const auto end = static_cast<std::int32_t>((exact + delivered + kSectorBytes - 1) / kSectorBytes);
+  agreeing_reads_.Begin(count, first, end);
+  for (int attempt = 0; attempt < kSecureMaxReads; ++attempt) {
+    if (attempt > 0)
+      DefeatCache();
+    BYTE* buffer = agreeing_reads_.NextBuffer();
+    const ChunkRead read = ReadChunk(count, buffer);
+    if (attempt >= 2)
+      report_.rereads += read.end - read.begin;  // reads beyond the two every chunk gets
+    const OverlapMatch match =
+        Place(read, compare, exact, std::span<const BYTE>(buffer, chunk_bytes));
+    if (attempt == 0)
+      *miss = match.miss;
+    agreeing_reads_.Add(std::int64_t{match.offset} - exact, read.failed);
+    if (attempt > 0 && agreeing_reads_.AllSettled())
+      break;
+  }
+  agreeing_reads_.Assemble(exact, exact + delivered, output.data());
+  std::uint32_t unsettled = 0;
+  for (std::int32_t sector = first; sector < end; ++sector) {
+    if (!agreeing_reads_.Settled(sector))
+      unsettled |= 1u << sector;
+  }
+  ListUnreadable(unsettled, first, end);
+  // The next chunk continues behind this one's last sector, when it was
+  // delivered and settled.
+  reference_valid_ = false;
+  if (reference_sector_ && end == count && agreeing_reads_.Settled(count - 1)) {
+    agreeing_reads_.Assemble(chunk_bytes - kSectorBytes, chunk_bytes, reference_sector_.get());
+    reference_valid_ = true;
+  }
+  return delivered;
 }
 
 // Without a comparison, and for a chunk of which nothing could be asked
-// (past the session's audio, it is silence), the stream goes on where an
-// exact drive puts it. So it does behind a failed READ CD, whose zeros say
-// nothing about where the drive landed: that is reported as a miss, since
-// the overlap could not be checked, but costs no audio.
+// (outside the session's audio, it is silence), the stream goes on where
+// an exact drive puts it. So it does behind a failed READ CD, whose zeros
+// say nothing about where the drive landed: that is reported as a miss,
+// since the overlap could not be checked, but costs no audio.
 OverlapMatch SectorReader::Place(const ChunkRead& read,
                                  bool compare,
                                  std::uint32_t exact,
                                  std::span<const BYTE> chunk) const {
-  if (!compare || read.asked == 0)
+  if (!compare || read.end <= read.begin)
     return {exact, false};
   if (!read.done)
     return {exact, true};
@@ -143,21 +231,72 @@ std::int32_t SectorReader::ChunkSectors() const {
   return std::clamp(count, kOverlapSectors + 1, kChunkSectors);
 }
 
-// Sectors the drive does not deliver stay zero: a failed, timed-out or
-// short command is silence, and so are the sectors past the end of the
-// session's audio, which are not asked for.
-SectorReader::ChunkRead SectorReader::ReadChunk(std::int32_t count) {
-  std::memset(read_buffer_.get(), 0, static_cast<std::size_t>(count) * kSectorBytes);
-  const std::int64_t readable = std::int64_t{range_.read_limit_lba} - current_lba_;
+// Sectors the drive does not deliver stay zero: those of a command that
+// fails twice, once for the chunk and once on its own, and those outside
+// the run of audio the track belongs to, which are not asked for.
+SectorReader::ChunkRead SectorReader::ReadChunk(std::int32_t count, BYTE* buffer) {
+  const std::size_t bytes = static_cast<std::size_t>(count) * kSectorBytes;
+  std::memset(buffer, 0, bytes);
   ChunkRead read;
-  read.asked = static_cast<std::int32_t>(std::clamp<std::int64_t>(readable, 0, count));
-  if (read.asked == 0 || drive_ == nullptr)
+  read.begin = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{range_.read_floor_lba} - current_lba_, 0, count));
+  read.end = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::int64_t{range_.read_limit_lba} - current_lba_, read.begin, count));
+  if (read.end == read.begin || drive_ == nullptr)
     return read;
-  const auto cdb =
-      mmc::ReadCdCommand(drive_->lun, current_lba_, static_cast<std::uint16_t>(read.asked));
-  read.done = channel_.Execute(*drive_, cdb, read_buffer_.get(),
-                               static_cast<DWORD>(read.asked) * kSectorBytes) == SS_COMP;
+  auto execute = [&](std::int32_t first, std::int32_t sectors) {
+    const auto cdb =
+        mmc::ReadCdCommand(drive_->lun, current_lba_ + first, static_cast<std::uint16_t>(sectors));
+    return channel_.Execute(*drive_, cdb, buffer + std::size_t{kSectorBytes} * first,
+                            static_cast<DWORD>(sectors) * kSectorBytes) == SS_COMP;
+  };
+  read.done = execute(read.begin, read.end - read.begin);
+  if (read.done)
+    return read;
+  // What a failed command left behind is not the disc's audio.
+  std::memset(buffer, 0, bytes);
+  for (std::int32_t sector = read.begin; sector < read.end; ++sector) {
+    ++report_.rereads;
+    if (!execute(sector, 1)) {
+      std::memset(buffer + std::size_t{kSectorBytes} * sector, 0, kSectorBytes);
+      read.failed |= 1u << sector;
+    }
+  }
+  read.done = read.failed == 0;
   return read;
+}
+
+// Far ahead of the chunk when the session's audio reaches that far, else
+// far behind it, else at whichever end of the audio is farther.
+void SectorReader::DefeatCache() {
+  if (drive_ == nullptr || !scratch_sector_)
+    return;
+  const std::int64_t ahead = std::int64_t{current_lba_} + kCacheDefeatDistance;
+  const std::int64_t behind = std::int64_t{current_lba_} - kCacheDefeatDistance;
+  const std::int64_t last =
+      range_.read_limit_lba == kNoReadLimit ? ahead : std::int64_t{range_.read_limit_lba} - 1;
+  std::int64_t lba = 0;
+  if (ahead <= last) {
+    lba = ahead;
+  } else if (behind >= range_.read_floor_lba) {
+    lba = behind;
+  } else {
+    lba = last - current_lba_ > current_lba_ - range_.read_floor_lba ? last : range_.read_floor_lba;
+  }
+  const auto cdb = mmc::ReadCdCommand(drive_->lun, static_cast<std::int32_t>(lba), 1);
+  (void)channel_.Execute(*drive_, cdb, scratch_sector_.get(), kSectorBytes);
+}
+
+void SectorReader::ListUnreadable(std::uint32_t failed, std::int32_t first, std::int32_t end) {
+  for (std::int32_t sector = std::max(first, 0); sector < std::min(end, kChunkSectors); ++sector) {
+    if ((failed & (1u << sector)) == 0)
+      continue;
+    const std::int32_t lba = current_lba_ + sector;
+    auto& lbas = report_.unreadable_lbas;
+    const auto at = std::lower_bound(lbas.begin(), lbas.end(), lba);
+    if (at == lbas.end() || *at != lba)
+      lbas.insert(at, lba);
+  }
 }
 
 }  // namespace vyn

@@ -32,6 +32,22 @@ std::int32_t EndOfAudioFrom(const DiscToc& toc, int number) {
   return kNoReadLimit;
 }
 
+// The first sector of the run of audio tracks that ends with track
+// `number`: the disc's first sector when the run starts with the table's
+// first entry (its pregap is audio too), else the run's first track.
+std::int32_t StartOfAudioUpTo(const DiscToc& toc, int number) {
+  int position = PositionOfTrack(toc, number);
+  while (position > 0) {
+    const int previous = position - 1;
+    if (!IsAudioEntry(toc, previous) || toc.session_end[previous] == SessionEnd::kYes ||
+        TrackEndLba(toc, toc.track_number[previous]) + 1 != toc.start_lba[position]) {
+      return std::max(toc.start_lba[position], 0);
+    }
+    position = previous;
+  }
+  return 0;
+}
+
 }  // namespace
 
 TrackRange RangeOfTrack(const DiscToc& toc, int track_index) {
@@ -44,6 +60,7 @@ TrackRange RangeOfTrack(const DiscToc& toc, int track_index) {
   range.first_lba = std::max(start, 0);
   range.end_lba = std::max(last + 1, range.first_lba);
   range.read_limit_lba = EndOfAudioFrom(toc, number);
+  range.read_floor_lba = StartOfAudioUpTo(toc, number);
   return range;
 }
 

@@ -5,7 +5,10 @@
 // Reads may run past the track into the audio that follows it in the same
 // session, never beyond: a drive refuses a READ CD that reaches a session's
 // lead-out or the gap after it, and the valid sectors of that command would
-// be lost with it.
+// be lost with it. Likewise, reads shifted back by a read offset reach no
+// further than the start of the run of audio the track belongs to: the
+// disc's first sector before the first track, never the lead-in, a data
+// track or an earlier session.
 // Pure functions; thread-safe.
 #pragma once
 
@@ -24,6 +27,8 @@ struct TrackRange {
   // One past the last sector a READ CD may ask for: the end of the
   // session's audio, or kNoReadLimit when the table does not say.
   std::int32_t read_limit_lba = kNoReadLimit;
+  // The first sector a READ CD may ask for.
+  std::int32_t read_floor_lba = 0;
   std::int32_t sectors() const { return end_lba - first_lba; }
   friend bool operator==(const TrackRange&, const TrackRange&) = default;
 };

@@ -16,25 +16,53 @@ void Warn(const char* name, const char* value) {
   std::fprintf(stderr, "libwnaspi32: ignoring %s=%s (malformed)\n", name, value);
 }
 
-bool ParseRanges(std::string_view text, std::vector<EnvironmentFaults::Range>* ranges) {
+bool ParseRange(std::string_view item, EnvironmentFaults::Range* range) {
+  const std::size_t dash = item.find('-');
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (!ParseUnsigned(item.substr(0, dash), &first))
+    return false;
+  last = first;
+  if (dash != std::string_view::npos && !ParseUnsigned(item.substr(dash + 1), &last))
+    return false;
+  if (last < first || last > 0x7FFFFFFE)
+    return false;
+  *range = {static_cast<std::int32_t>(first), static_cast<std::int32_t>(last - first + 1)};
+  return true;
+}
+
+// A comma-separated list; `parse_item` parses one item.
+template <class Item, class ParseItem>
+bool ParseList(std::string_view text, std::vector<Item>* items, ParseItem parse_item) {
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
+    const std::string_view part = text.substr(0, comma);
     text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
-    const std::size_t dash = item.find('-');
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    if (!ParseUnsigned(item.substr(0, dash), &first))
+    Item item{};
+    if (!parse_item(part, &item))
       return false;
-    last = first;
-    if (dash != std::string_view::npos && !ParseUnsigned(item.substr(dash + 1), &last))
-      return false;
-    if (last < first || last > 0x7FFFFFFE)
-      return false;
-    ranges->push_back(
-        {static_cast<std::int32_t>(first), static_cast<std::int32_t>(last - first + 1)});
+    items->push_back(item);
   }
   return true;
+}
+
+bool ParseFlaky(std::string_view item, EnvironmentFaults::FlakyRange* flaky) {
+  const std::size_t colon = item.find(':');
+  EnvironmentFaults::Range range{};
+  std::uint32_t times = 0;
+  if (colon == std::string_view::npos || !ParseRange(item.substr(0, colon), &range) ||
+      !ParseUnsigned(item.substr(colon + 1), &times) || times == 0) {
+    return false;
+  }
+  *flaky = {range.first, range.count, times};
+  return true;
+}
+
+bool ParseSigned(std::string_view text, std::int32_t* value) {
+  if (text.size() > 1 && text.front() == '+')
+    text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
@@ -56,10 +84,27 @@ EnvironmentFaults ParseEnvironmentFaults(const std::function<const char*(const c
   }
   if (const char* value = lookup("VYN_VIRTUAL_UNREADABLE")) {
     std::vector<EnvironmentFaults::Range> ranges;
-    if (ParseRanges(value, &ranges)) {
+    if (ParseList(value, &ranges, ParseRange)) {
       faults.unreadable = std::move(ranges);
     } else {
       Warn("VYN_VIRTUAL_UNREADABLE", value);
+    }
+  }
+  if (const char* value = lookup("VYN_VIRTUAL_FLAKY")) {
+    std::vector<EnvironmentFaults::FlakyRange> ranges;
+    if (ParseList(value, &ranges, ParseFlaky)) {
+      faults.flaky = std::move(ranges);
+    } else {
+      Warn("VYN_VIRTUAL_FLAKY", value);
+    }
+  }
+  if (const char* value = lookup("VYN_VIRTUAL_READ_OFFSET")) {
+    std::int32_t offset = 0;
+    if (ParseSigned(value, &offset) && offset >= -kMaxVirtualReadOffset &&
+        offset <= kMaxVirtualReadOffset) {
+      faults.read_offset = offset;
+    } else {
+      Warn("VYN_VIRTUAL_READ_OFFSET", value);
     }
   }
   if (const char* value = lookup("VYN_VIRTUAL_DELAY_MS")) {

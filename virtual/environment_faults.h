@@ -3,6 +3,11 @@
 //
 //   VYN_VIRTUAL_JITTER=bound[:seed]     READ CD jitter in stereo frames
 //   VYN_VIRTUAL_UNREADABLE=a[-b],...    unreadable LBAs (ranges inclusive)
+//   VYN_VIRTUAL_FLAKY=a[-b]:n,...       LBAs that return wrong data the
+//                                       first n times they are read
+//   VYN_VIRTUAL_READ_OFFSET=N           the data for sector X begins N
+//                                       stereo samples before X's start
+//                                       (a drive with read offset N)
 //   VYN_VIRTUAL_DELAY_MS=n              complete each request n ms late
 //   VYN_VIRTUAL_NEVER_COMPLETE=1        never complete execute requests
 //   VYN_VIRTUAL_IMMEDIATE=1             complete execute requests before
@@ -23,6 +28,8 @@
 
 namespace vyn::virtual_drive {
 
+inline constexpr std::int32_t kMaxVirtualReadOffset = 100000;
+
 struct EnvironmentFaults {
   struct Range {
     std::int32_t first;
@@ -31,6 +38,13 @@ struct EnvironmentFaults {
   std::uint32_t jitter_bound = 0;
   std::uint32_t jitter_seed = 1;
   std::vector<Range> unreadable;
+  struct FlakyRange {
+    std::int32_t first;
+    std::int32_t count;
+    std::uint32_t times;
+  };
+  std::vector<FlakyRange> flaky;
+  std::int32_t read_offset = 0;  // stereo samples, within ±kMaxVirtualReadOffset
   std::uint32_t delay_ms = 0;
   bool never_complete = false;
   bool immediate = false;

@@ -146,13 +146,61 @@ ScsiOutcome MmcDevice::ReadCd(std::span<const BYTE> cdb, std::span<BYTE> data) {
   const std::int32_t jitter = NextJitter();
   const std::int64_t start = std::int64_t{lba} * kSectorBytes;
   last_jitter_ = jitter;
-  if (jitter == 0 || !disc_->Read(start + std::int64_t{jitter} * 4, bytes, data.data())) {
+  if (read_offset_ != 0) {
+    // The shifted data may start or end outside the audio: silence there.
+    ReadAudioOrSilence(start + (std::int64_t{jitter} - read_offset_) * 4, bytes, data.data());
+  } else if (jitter == 0 || !disc_->Read(start + std::int64_t{jitter} * 4, bytes, data.data())) {
     // Near the edge of a readable region the drive lands on the sector itself.
     last_jitter_ = 0;
     if (!disc_->Read(start, bytes, data.data()))
       return ScsiOutcome::Check(kSenseReadError);
   }
+  SpoilFlakySectors(lba, count, data.data());
   return ScsiOutcome::Good(bytes);
+}
+
+bool MmcDevice::IsAudioSector(std::int32_t lba) const {
+  if (lba < 0 || lba >= disc_->lead_out_lba())
+    return false;
+  const DiscTrack* track = disc_->TrackAt(lba);
+  return track != nullptr && !track->IsData() && lba < track->start_lba + track->length_frames &&
+         disc_->IsReadable(lba, 1);
+}
+
+void MmcDevice::ReadAudioOrSilence(std::int64_t offset, std::size_t length, BYTE* out) const {
+  const std::int64_t end = offset + static_cast<std::int64_t>(length);
+  std::int64_t position = offset;
+  while (position < end) {
+    // One piece per sector of the disc, ending at the next sector boundary.
+    const std::int64_t sector =
+        position >= 0 ? position / kSectorBytes : -((-position + kSectorBytes - 1) / kSectorBytes);
+    const std::int64_t stop = std::min(end, (sector + 1) * kSectorBytes);
+    BYTE* target = out + (position - offset);
+    const auto piece = static_cast<std::size_t>(stop - position);
+    const bool audio = sector >= 0 && sector <= INT32_MAX &&
+                       IsAudioSector(static_cast<std::int32_t>(sector)) &&
+                       disc_->Read(position, piece, target);
+    if (!audio)
+      std::memset(target, 0, piece);
+    position = stop;
+  }
+}
+
+void MmcDevice::SpoilFlakySectors(std::int32_t first_lba, std::int32_t count, BYTE* data) {
+  for (const FlakyRange& range : flaky_) {
+    const std::int64_t from = std::max<std::int64_t>(range.first, first_lba);
+    const std::int64_t to =
+        std::min(std::int64_t{range.first} + range.count, std::int64_t{first_lba} + count);
+    for (std::int64_t lba = from; lba < to; ++lba) {
+      std::uint32_t& reads = flaky_reads_[static_cast<std::int32_t>(lba)];
+      if (reads >= range.times)
+        continue;
+      ++reads;
+      BYTE* sector = data + (lba - first_lba) * kSectorBytes;
+      for (int i = 0; i < kSectorBytes; ++i)
+        sector[i] = static_cast<BYTE>(~sector[i]);
+    }
+  }
 }
 
 ScsiOutcome MmcDevice::StartStopUnit(std::span<const BYTE> cdb) {
@@ -225,6 +273,23 @@ void MmcDevice::AddUnreadable(std::int32_t first_lba, std::int32_t count) {
 void MmcDevice::ClearUnreadable() {
   std::lock_guard lock(mutex_);
   unreadable_.clear();
+}
+
+void MmcDevice::SetReadOffset(std::int32_t samples) {
+  std::lock_guard lock(mutex_);
+  read_offset_ = samples;
+}
+
+void MmcDevice::AddFlaky(std::int32_t first_lba, std::int32_t count, std::uint32_t times) {
+  std::lock_guard lock(mutex_);
+  if (count > 0 && times > 0)
+    flaky_.push_back({first_lba, count, times});
+}
+
+void MmcDevice::ClearFlaky() {
+  std::lock_guard lock(mutex_);
+  flaky_.clear();
+  flaky_reads_.clear();
 }
 
 void MmcDevice::SetRefuseSessionFormats(bool refuse) {

@@ -10,8 +10,16 @@
 //
 // Faults can be switched at run time: jitter (each READ CD starts a
 // pseudo-random whole number of stereo frames early or late, within a
-// bound, from a seeded generator), unreadable sectors (MEDIUM ERROR), a
-// disc swapped or removed, the tray opened or closed.
+// bound, from a seeded generator), unreadable sectors (MEDIUM ERROR),
+// flaky sectors (wrong data without an error the first n times they are
+// read), a disc swapped or removed, the tray opened or closed.
+//
+// A read offset of N stereo samples makes the data delivered for sector X
+// begin N samples before X's true start, as a drive whose audio arrives N
+// samples late: a reader that shifts its reads by N gets the true audio
+// back. Samples that would come from outside the disc's audio tracks
+// (before the first, in a data track, a session gap or the lead-out) are
+// zeros, as a drive that reads past the audio delivers silence.
 //
 // Thread-safe: one mutex guards the drive's state, so commands and fault
 // switches may come from any thread; commands run one at a time.
@@ -23,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "virtual/disc.h"
@@ -63,6 +72,11 @@ class MmcDevice {
   void SetJitter(std::uint32_t bound_frames, std::uint32_t seed);
   void AddUnreadable(std::int32_t first_lba, std::int32_t count);
   void ClearUnreadable();
+  void SetReadOffset(std::int32_t samples);
+  // Each of `count` sectors from `first_lba` on returns wrong data (every
+  // byte inverted) the first `times` READ CDs that deliver it.
+  void AddFlaky(std::int32_t first_lba, std::int32_t count, std::uint32_t times);
+  void ClearFlaky();
   // READ TOC formats 1 and 2 fail with INVALID FIELD IN CDB while set.
   void SetRefuseSessionFormats(bool refuse);
 
@@ -84,18 +98,31 @@ class MmcDevice {
   ScsiOutcome StartStopUnit(std::span<const BYTE> cdb);
   ScsiOutcome SetCdSpeed(std::span<const BYTE> cdb);
   bool TouchesUnreadable(std::int32_t first_lba, std::int32_t count) const;
+  // Copies `length` bytes of the disc's byte stream from `offset` on,
+  // with zeros wherever the disc holds no readable audio.
+  void ReadAudioOrSilence(std::int64_t offset, std::size_t length, BYTE* out) const;
+  bool IsAudioSector(std::int32_t lba) const;
+  void SpoilFlakySectors(std::int32_t first_lba, std::int32_t count, BYTE* data);
   std::int32_t NextJitter();
 
   const int number_;
   mutable std::mutex mutex_;
-  std::shared_ptr<const Disc> disc_;     // guarded by mutex_
-  bool tray_open_ = false;               // guarded by mutex_
-  std::uint32_t jitter_bound_ = 0;       // guarded by mutex_
-  std::uint32_t jitter_state_ = 0;       // guarded by mutex_
-  std::int32_t last_jitter_ = 0;         // guarded by mutex_
-  std::vector<LbaRange> unreadable_;     // guarded by mutex_
-  bool refuse_session_formats_ = false;  // guarded by mutex_
-  CdSpeed speed_;                        // guarded by mutex_
+  std::shared_ptr<const Disc> disc_;  // guarded by mutex_
+  bool tray_open_ = false;            // guarded by mutex_
+  std::uint32_t jitter_bound_ = 0;    // guarded by mutex_
+  std::uint32_t jitter_state_ = 0;    // guarded by mutex_
+  std::int32_t last_jitter_ = 0;      // guarded by mutex_
+  std::vector<LbaRange> unreadable_;  // guarded by mutex_
+  std::int32_t read_offset_ = 0;      // guarded by mutex_
+  struct FlakyRange {
+    std::int32_t first;
+    std::int32_t count;
+    std::uint32_t times;
+  };
+  std::vector<FlakyRange> flaky_;                                // guarded by mutex_
+  std::unordered_map<std::int32_t, std::uint32_t> flaky_reads_;  // guarded by mutex_
+  bool refuse_session_formats_ = false;                          // guarded by mutex_
+  CdSpeed speed_;                                                // guarded by mutex_
   std::array<std::atomic<std::uint32_t>, 256> counts_{};
 };
 

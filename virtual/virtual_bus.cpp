@@ -82,6 +82,9 @@ VirtualBus::VirtualBus() {
       drive->device.SetJitter(faults.jitter_bound, faults.jitter_seed);
     for (const auto& range : faults.unreadable)
       drive->device.AddUnreadable(range.first, range.count);
+    for (const auto& range : faults.flaky)
+      drive->device.AddFlaky(range.first, range.count, range.times);
+    drive->device.SetReadOffset(faults.read_offset);
     drive->device.SetRefuseSessionFormats(faults.refuse_session_formats);
   }
 }

@@ -58,6 +58,18 @@ int VynVirtualClearUnreadable(int drive) {
   return OnDrive(drive, [](MmcDevice& device) { device.ClearUnreadable(); });
 }
 
+int VynVirtualSetReadOffset(int drive, int samples) {
+  return OnDrive(drive, [=](MmcDevice& device) { device.SetReadOffset(samples); });
+}
+
+int VynVirtualAddFlaky(int drive, int first_lba, int count, unsigned times) {
+  return OnDrive(drive, [=](MmcDevice& device) { device.AddFlaky(first_lba, count, times); });
+}
+
+int VynVirtualClearFlaky(int drive) {
+  return OnDrive(drive, [](MmcDevice& device) { device.ClearFlaky(); });
+}
+
 int VynVirtualRefuseSessionFormats(int drive, int refuse) {
   return OnDrive(drive,
                  [refuse](MmcDevice& device) { device.SetRefuseSessionFormats(refuse != 0); });

@@ -34,6 +34,15 @@ VYN_VIRTUAL_EXPORT int VynVirtualSetTrayOpen(int drive, int open);
 VYN_VIRTUAL_EXPORT int VynVirtualSetJitter(int drive, unsigned bound_frames, unsigned seed);
 VYN_VIRTUAL_EXPORT int VynVirtualAddUnreadable(int drive, int first_lba, int count);
 VYN_VIRTUAL_EXPORT int VynVirtualClearUnreadable(int drive);
+/* The drive's read offset: the data for sector X begins `samples` stereo
+ * samples before X's true start (negative: after it), with silence where
+ * that reaches outside the disc's audio; reading with the same offset
+ * gives back the true audio. 0 by default. */
+VYN_VIRTUAL_EXPORT int VynVirtualSetReadOffset(int drive, int samples);
+/* Each of `count` sectors from `first_lba` on returns wrong data, without
+ * an error, the first `times` READ CDs that deliver it; then right data. */
+VYN_VIRTUAL_EXPORT int VynVirtualAddFlaky(int drive, int first_lba, int count, unsigned times);
+VYN_VIRTUAL_EXPORT int VynVirtualClearFlaky(int drive);
 /* While `refuse` is set the drive answers READ TOC with the TOC only
  * (format 0) and refuses session information and the full TOC (formats 1
  * and 2), as some older drives do. */

@@ -2,7 +2,8 @@
 // synthetic disc (every stereo frame says where it is), records each
 // command block, refuses commands that reach the lead-out as a drive does,
 // and can start each read displaced by a scripted number of stereo frames
-// or fail chosen commands.
+// or fail chosen commands and every command that touches an unreadable
+// sector.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class ScriptedDrive final : public ReadCdChannel {
   // Displacement in stereo frames of the n-th command (0-based); 0 when unset.
   std::function<std::int32_t(int)> displacement;
   std::set<int> failing_commands;
+  std::set<std::int32_t> unreadable_lbas;
   std::vector<RecordedRead> reads;
 
   BYTE Execute(const DriveRecord&, std::span<const BYTE> cdb, BYTE* buffer, DWORD length) override {
@@ -43,7 +45,8 @@ class ScriptedDrive final : public ReadCdChannel {
     read.length = length;
     const int index = static_cast<int>(reads.size());
     reads.push_back(read);
-    if (failing_commands.count(index) || read.lba + read.count > lead_out_lba_)
+    if (failing_commands.count(index) || read.lba + read.count > lead_out_lba_ ||
+        unreadable_lbas.lower_bound(read.lba) != unreadable_lbas.lower_bound(read.lba + read.count))
       return SS_ERR;
     const std::int64_t shift = displacement ? displacement(index) : 0;
     const std::int64_t first = std::int64_t{read.lba} * 588 + shift;

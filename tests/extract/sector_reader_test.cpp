@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "tests/extract/scripted_drive.h"
@@ -121,39 +122,47 @@ TEST_F(SectorReaderTest, CorrectionAbsorbsDisplacedStarts) {
             0);
 }
 
-// Catches a failed command whose stale bytes enter the stream instead of
-// silence, a lost overlap that is not reported, and, with correction on,
-// a failed chunk used as the next one's reference: its zeros match
+// Catches a failed command that is not retried sector by sector, stale
+// bytes of a failed command entering the stream instead of silence,
+// unreadable sectors that go unlisted or are listed where their audio was
+// delivered, a lost overlap that is not reported, and, with correction on,
+// a failed sector used as the next chunk's reference: its zeros match
 // nowhere, and the rest of the track would shift.
-TEST_F(SectorReaderTest, AFailedReadIsSilenceInItsPlace) {
-  drive_script_.failing_commands = {1};
+TEST_F(SectorReaderTest, FailedReadsAreRetriedAndWhatStaysUnreadableIsListedSilence) {
+  const auto kMiss = ReadStatus::kChunkAfterJitterMiss;
+  const auto kChunk = ReadStatus::kChunk;
   const struct {
+    const char* name;
     std::int32_t correction;
-    std::int32_t silent_from;  // sectors of the stream the failed chunk delivered
-    std::int32_t silent_to;
+    std::set<int> failing_commands;
+    std::set<std::int32_t> unreadable;
     std::vector<ReadStatus> statuses;
+    int rereads;
   } kCases[] = {
-      {0, 26, 52, std::vector<ReadStatus>(4, ReadStatus::kChunk)},
-      {1,
-       26,
-       45,
-       {ReadStatus::kChunk, ReadStatus::kChunkAfterJitterMiss, ReadStatus::kChunk,
-        ReadStatus::kChunk}},
+      {"one failure, correction off", 0, {1}, {}, std::vector(4, kChunk), 26},
+      {"one failure, correction on", 1, {1}, {}, std::vector(4, kChunk), 26},
+      {"unreadable, correction off", 0, {}, {1030, 1031, 1051}, std::vector(4, kChunk), 26},
+      {"unreadable, correction on", 1, {}, {1030, 1031}, {kChunk, kMiss, kChunk, kChunk}, 26},
+      {"unreadable overlap's end", 1, {}, {1044}, {kChunk, kMiss, kChunk, kChunk}, 52},
   };
   for (const auto& test : kCases) {
-    SCOPED_TRACE(test.correction ? "correction on" : "correction off");
+    SCOPED_TRACE(test.name);
     correction_ = test.correction;
     drive_script_.reads.clear();
+    drive_script_.failing_commands = test.failing_commands;
+    drive_script_.unreadable_lbas = test.unreadable;
     Delivery delivery = ReadTrack(1);
     ASSERT_EQ(delivery.pcm.size(), 83u * 2352);
-    const std::span<const BYTE> pcm(delivery.pcm);
-    EXPECT_EQ(FirstWrongSample(pcm.first(test.silent_from * 2352), 1000 * 588), "");
-    const auto silent =
-        pcm.subspan(test.silent_from * 2352, (test.silent_to - test.silent_from) * 2352);
-    EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](BYTE b) { return b == 0; }));
-    EXPECT_EQ(FirstWrongSample(pcm.subspan(test.silent_to * 2352), (1000 + test.silent_to) * 588),
-              "");
+    std::vector<BYTE> expected = testing::SyntheticPcm(1000 * 588, 83 * 588);
+    for (std::int32_t lba : test.unreadable)
+      std::fill_n(expected.begin() + (lba - 1000) * 2352, 2352, 0);
+    EXPECT_TRUE(delivery.pcm == expected);
     EXPECT_EQ(delivery.statuses, test.statuses);
+    const ReadReport& report = reader_.report();
+    EXPECT_EQ(report.unreadable_lbas,
+              std::vector<std::int32_t>(test.unreadable.begin(), test.unreadable.end()));
+    EXPECT_EQ(report.rereads, test.rereads);
+    EXPECT_EQ(report.jitter_misses, std::count(test.statuses.begin(), test.statuses.end(), kMiss));
   }
 }
 

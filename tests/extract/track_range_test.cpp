@@ -67,7 +67,8 @@ DiscToc NumberedFromTwo() {
 
 // Catches a range that drops the track's last sector or adds any, takes a
 // track by its position's number rather than its entry, or lets reads run
-// into the lead-out, a session gap or a data track.
+// into the lead-out, a session gap or a data track, or back into a data
+// track or an earlier session.
 TEST(TrackRangeTest, DeliversTheWholeTrackAndReadsOnlyTheSessionsAudio) {
   const struct {
     const char* name;
@@ -84,13 +85,14 @@ TEST(TrackRangeTest, DeliversTheWholeTrackAndReadsOnlyTheSessionsAudio) {
       {"a negative position is empty", AudioToc({100}), -1, {0, 0, kNoReadLimit}},
       {"audio before the last of a session", AudioThenDataSession(), 0, {0, 700, 1151}},
       {"last audio before a data session", AudioThenDataSession(), 1, {700, 1151, 1151}},
-      {"audio after a data track", DataThenAudio(), 1, {3000, 5000, 5000}},
+      {"audio after a data track", DataThenAudio(), 1, {3000, 5000, 5000, 3000}},
       {"lone audio before a data session", LoneAudioThenDataSession(), 0, {0, 1500, 1500}},
       {"end of the first audio session", TwoAudioSessions(), 0, {0, 300, 300}},
-      {"the second audio session", TwoAudioSessions(), 1, {11700, 12000, 12000}},
+      {"the second audio session", TwoAudioSessions(), 1, {11700, 12000, 12000, 11700}},
       {"audio before data of its session", AudioAndDataInOneSession(), 1, {4500, 19500, 19500}},
       {"first entry of a disc numbered from 2", NumberedFromTwo(), 0, {0, 700, 1000}},
       {"last entry of a disc numbered from 2", NumberedFromTwo(), 1, {700, 1000, 1000}},
+      {"a track behind a hidden first pregap", AudioToc({150, 850}), 1, {150, 1000, 1000}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -23,6 +23,8 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   ::setenv("VYN_VIRTUAL_JITTER", "40:9", 1);
   ::setenv("VYN_VIRTUAL_NO_SESSION_INFO", "1", 1);
   ::setenv("VYN_VIRTUAL_SPEED", "2000", 1);
+  ::setenv("VYN_VIRTUAL_FLAKY", "300-301:1,900:3", 1);
+  ::setenv("VYN_VIRTUAL_READ_OFFSET", "+7", 1);
   ASSERT_EQ(GetASPI32SupportInfo(), 0x0101u);
 
   SRB_GDEVBlock block{};
@@ -40,7 +42,8 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   ASSERT_EQ(readable.Run(), SS_COMP);
   const auto first = DecodeSyntheticFrame(readable.buffer().data());
   ASSERT_TRUE(first.has_value());
-  EXPECT_LE(std::abs(static_cast<std::int64_t>(*first) - 200 * 588), 40);
+  // Read offset +7: the data starts 7 samples early, jitter aside.
+  EXPECT_LE(std::abs(static_cast<std::int64_t>(*first) - (200 * 588 - 7)), 40);
 
   AspiRequest toc(0, kReadTocBlock, 2048);
   EXPECT_EQ(toc.Run(), SS_COMP);
@@ -55,6 +58,14 @@ TEST(AspiEnvironmentTest, DrivesAndFaultsComeFromTheEnvironment) {
   ASSERT_EQ(VynVirtualGetReadTiming(0, &busy_us, &seeks), VYN_VIRTUAL_OK);
   EXPECT_EQ(seeks, 2u);
   EXPECT_EQ(busy_us, 2 * 80000u + 346u);
+
+  // Sector 300 is flaky once: wrong data first, then the audio.
+  AspiRequest flaky(0, ReadCdBlock(300, 1), 2352);
+  ASSERT_EQ(flaky.Run(), SS_COMP);
+  EXPECT_FALSE(DecodeSyntheticFrame(flaky.buffer().data()).has_value());
+  AspiRequest again(0, ReadCdBlock(300, 1), 2352);
+  ASSERT_EQ(again.Run(), SS_COMP);
+  EXPECT_TRUE(DecodeSyntheticFrame(again.buffer().data()).has_value());
 }
 
 }  // namespace

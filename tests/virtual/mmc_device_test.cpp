@@ -353,6 +353,65 @@ TEST(MmcDeviceTest, UnreadableSectorsFailOnlyTheReadsThatTouchThem) {
   EXPECT_TRUE(Send(device, ReadCdCdb(80, 26), 26 * 2352).outcome.good());
 }
 
+// The synthetic audio of disc frames [first, first + frames), with frames
+// outside [audio_begin, audio_end) silent.
+std::vector<BYTE> ExpectedAudio(std::int64_t first,
+                                std::int64_t frames,
+                                std::int64_t audio_begin,
+                                std::int64_t audio_end) {
+  std::vector<BYTE> pcm(static_cast<std::size_t>(frames) * 4, 0);
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const std::int64_t n = first + i;
+    if (n >= audio_begin && n < audio_end)
+      EncodeSyntheticFrame(static_cast<std::uint32_t>(n), &pcm[static_cast<std::size_t>(i) * 4]);
+  }
+  return pcm;
+}
+
+// Catches a read offset applied with the wrong sign or size, and reads
+// that bring back data-track bytes or fail instead of silence where the
+// shifted data reaches outside the disc's audio.
+TEST(MmcDeviceTest, ReadOffsetShiftsTheDataAndSilencesWhatLiesOutsideTheAudio) {
+  MmcDevice device(0, Synthetic("synthetic:a1000,d500"));
+  static const struct {
+    std::int32_t offset;
+    std::int32_t lba;
+    std::uint32_t count;
+  } kCases[] = {
+      {6, 0, 3},      {-6, 0, 3},       {667, 10, 26}, {-667, 10, 26},
+      {1776, 0, 5},   {-1776, 990, 10},  // the shifted data reaches into the data track
+      {5880, 995, 5}, {-5880, 0, 26},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.offset);
+    device.SetReadOffset(c.offset);
+    const Reply reply = Send(device, ReadCdCdb(c.lba, c.count), c.count * 2352);
+    ASSERT_TRUE(reply.outcome.good());
+    EXPECT_EQ(reply.data, ExpectedAudio(std::int64_t{c.lba} * 588 - c.offset,
+                                        std::int64_t{c.count} * 588, 0, 1000 * 588));
+  }
+}
+
+// Catches flaky sectors that fail instead of returning wrong data, stay
+// wrong for too long or too short, or spoil their neighbours.
+TEST(MmcDeviceTest, FlakySectorsReturnWrongDataForTheirFirstReads) {
+  MmcDevice device(0, Synthetic("synthetic:a1000"));
+  device.AddFlaky(100, 2, 2);
+  for (int read = 0; read < 3; ++read) {
+    SCOPED_TRACE(read);
+    const Reply reply = Send(device, ReadCdCdb(99, 4), 4 * 2352);
+    ASSERT_TRUE(reply.outcome.good());
+    const std::span<const BYTE> data(reply.data);
+    EXPECT_EQ(FirstWrongSyntheticFrame(data.first(2352), 99 * 588), -1);
+    EXPECT_EQ(FirstWrongSyntheticFrame(data.subspan(3 * 2352), 102 * 588), -1);
+    const bool right = FirstWrongSyntheticFrame(data.subspan(2352, 2 * 2352), 100 * 588) == -1;
+    EXPECT_EQ(right, read >= 2);
+  }
+  device.ClearFlaky();
+  device.AddFlaky(100, 1, 1);
+  EXPECT_EQ(FirstWrongSyntheticFrame(Send(device, ReadCdCdb(100, 1), 2352).data, 100 * 588), 0);
+}
+
 // Catches unknown commands accepted, SET CD SPEED not recorded, or
 // commands not counted.
 TEST(MmcDeviceTest, RecordsSpeedCountsCommandsAndRefusesUnknownOnes) {
