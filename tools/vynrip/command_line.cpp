@@ -168,6 +168,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
       options.read_offset = *samples;
     } else if (option == "--secure") {
       options.secure = true;
+    } else if (option == "--no-accuraterip") {
+      options.accuraterip = false;
     } else if (option == "--no-tags") {
       options.tags = false;
     } else if (option == "--no-cddb") {

@@ -54,6 +54,7 @@ struct Options {
   bool cddb = true;              // --no-cddb clears it: no lookup at all
   int read_offset = 0;           // --offset: the drive's read offset, in stereo samples
   bool secure = false;           // --secure: every chunk read until two reads agree
+  bool accuraterip = true;       // --no-accuraterip clears it: no database lookup
 };
 
 // Parses the arguments after the program's name. The error's message is

@@ -24,7 +24,7 @@ std::string UsageText(Command command) {
     case Command::kRip:
       return "usage: vynrip rip [-d N] [-t 1,3-5] [-o DIR] [-f flac|mp3|opus|wav] [-q Q]\n"
              "                  [--no-tags] [--no-cddb] [--template T] [--jitter]\n"
-             "                  [--speed S|max] [--offset N] [--secure]\n"
+             "                  [--speed S|max] [--offset N] [--secure] [--no-accuraterip]\n"
              "                  [--no-overwrite|--overwrite]\n"
              "\n"
              "Rips audio tracks of drive N (default 1) into DIR (default the current\n"
@@ -50,6 +50,7 @@ std::string UsageText(Command command) {
              "                   samples; what lies outside the audio comes as silence\n"
              "  --secure         read every chunk until two reads agree (slower); a\n"
              "                   sector that never agrees is listed as unreadable\n"
+             "  --no-accuraterip do not look the checksums up in the AccurateRip database\n"
              "  --overwrite      replace existing files without asking\n"
              "  --no-overwrite   skip tracks whose file exists\n"
              "An encoded rip looks the disc up on the CDDB server first\n"
