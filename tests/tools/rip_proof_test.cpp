@@ -213,6 +213,12 @@ TEST(RipReportTest, CueSheetHasOneFilePerTrack) {
             "  TRACK 02 AUDIO\n"
             "    INDEX 01 00:00:00\n");
   EXPECT_EQ(CueSheetName(report), "AC_DC - Say _Hi_.cue");
+  // Files a template put in sub-folders are named from the sheet's folder.
+  RipReport nested = report;
+  nested.tracks[0].file = "/out/Rock/AC_DC/Track 01.flac";
+  EXPECT_NE(CueSheetText(nested, "/out").find("FILE \"Rock/AC_DC/Track 01.flac\" WAVE\n"),
+            std::string::npos)
+      << CueSheetText(nested, "/out");
   RipReport unnamed;
   unnamed.cddb_id = "05021002";
   EXPECT_EQ(CueSheetName(unnamed), "05021002.cue");

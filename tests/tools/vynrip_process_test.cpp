@@ -287,6 +287,13 @@ TEST_F(VynRipTest, CddbTitlesKeepEveryFileInsideTheOutputFolder) {
                   audio->size() == kTrackSectors * kSectorBytes)
           << file;
     }
+    // Beside the audio, the rip's report and a cue sheet whose name comes
+    // from the record too: still inside -o.
+    // (The second run replaces those of the first.)
+    for (const char* report : {"rip.log", "rip.json", "__ - .._...cue"}) {
+      if (!before.count(output + "/" + report))
+        expected.insert(output + "/" + report);
+    }
     std::set<std::string> made;
     for (const std::string& file : files_under(directory_)) {
       if (!before.count(file))

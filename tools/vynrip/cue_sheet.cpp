@@ -1,6 +1,6 @@
 // The cue sheet: one FILE per ripped track, so a player plays the files
-// back as the disc. Paths are the files' own names, since the sheet lies
-// beside them. FLAC and Opus files are given the WAVE type, as players
+// back as the disc. Paths are relative to the sheet, which lies in the
+// output folder. FLAC and Opus files are given the WAVE type, as players
 // expect for any lossless or decoded audio file; MP3 files the MP3 type.
 #include <filesystem>
 
@@ -25,13 +25,23 @@ std::string FileType(const std::string& file) {
   return extension == ".mp3" ? "MP3" : "WAVE";
 }
 
+// The file's path from the sheet's folder: its name, or a relative path
+// when a name template put it in a sub-folder.
+std::string FileFromSheet(const std::string& file, const std::string& folder) {
+  const std::filesystem::path path(file);
+  if (folder.empty())
+    return path.filename().string();
+  const std::filesystem::path relative = path.lexically_relative(folder);
+  return relative.empty() ? path.string() : relative.generic_string();
+}
+
 std::string TwoDigits(int number) {
   return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
 }  // namespace
 
-std::string CueSheetText(const RipReport& report) {
+std::string CueSheetText(const RipReport& report, const std::string& folder) {
   std::string text;
   if (!report.cddb_id.empty())
     text += "REM DISCID " + report.cddb_id + "\n";
@@ -43,8 +53,8 @@ std::string CueSheetText(const RipReport& report) {
   if (!report.album.empty())
     text += "TITLE " + CueText(report.album) + "\n";
   for (const TrackReport& track : report.tracks) {
-    text += "FILE " + CueText(std::filesystem::path(track.file).filename().string()) + " " +
-            FileType(track.file) + "\n";
+    text +=
+        "FILE " + CueText(FileFromSheet(track.file, folder)) + " " + FileType(track.file) + "\n";
     text += "  TRACK " + TwoDigits(track.number) + " AUDIO\n";
     if (!track.title.empty())
       text += "    TITLE " + CueText(track.title) + "\n";

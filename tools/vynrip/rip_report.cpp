@@ -92,7 +92,7 @@ Result<void> WriteRipReport(const RipReport& report, const std::string& folder) 
   if (written)
     written = WriteFile(base + "rip.json", RipJsonText(report));
   if (written)
-    written = WriteFile(base + CueSheetName(report), CueSheetText(report));
+    written = WriteFile(base + CueSheetName(report), CueSheetText(report, folder));
   return written;
 }
 

@@ -67,7 +67,9 @@ struct RipReport {
 
 std::string RipLogText(const RipReport& report);
 std::string RipJsonText(const RipReport& report);
-std::string CueSheetText(const RipReport& report);
+// The files are named relative to `folder`, where the sheet is written
+// (empty: by their own names).
+std::string CueSheetText(const RipReport& report, const std::string& folder = {});
 
 // The summary line: "All tracks accurately ripped", or what is wrong.
 std::string RipSummary(const RipReport& report);
