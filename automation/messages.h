@@ -35,7 +35,8 @@
   X(kEncoderWriteFailed, "Internal error #7655. Error writing to external encoder.")    \
   X(kEncoderProblem, "Internal error #7656. External encoder problem.")                 \
   X(kOverwriteQuestion, "File already exists. Do you wish to overwrite it?")            \
-  X(kOverwriteCaption, "Tarnwell Control")
+  X(kOverwriteCaption, "Tarnwell Control")                                              \
+  X(kReadOffsetOutOfRange, "Read offset must lie between -5880 and 5880 samples.")
 
 namespace vyn {
 

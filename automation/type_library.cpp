@@ -13,11 +13,12 @@ using tlb::kImplSource;
 using tlb::TypeKind;
 
 constexpr Implemented kRipperImplements[] = {{&kIVynCDRipper, kImplDefault},
-                                             {&kIVynCDRipperEvents, kImplDefault | kImplSource}};
+                                             {&kIVynCDRipperEvents, kImplDefault | kImplSource},
+                                             {&kIVynRipperReading, 0}};
 constexpr Implemented kDrivesImplements[] = {{&kIDrivesCollection, kImplDefault}};
 constexpr Implemented kDriveImplements[] = {{&kIDrive, kImplDefault}, {&kIDiscLayout, 0}};
 constexpr Implemented kTracksImplements[] = {{&kITracksCollection, kImplDefault}};
-constexpr Implemented kTrackImplements[] = {{&kITrack, kImplDefault}};
+constexpr Implemented kTrackImplements[] = {{&kITrack, kImplDefault}, {&kITrackResult, 0}};
 constexpr Implemented kRecordsImplements[] = {{&kICDDBRecordsCollection, kImplDefault}};
 constexpr Implemented kRecordImplements[] = {{&kICDDBRecord, kImplDefault}};
 
@@ -86,6 +87,7 @@ namespace {
 constexpr const tlb::Type* kTypes[] = {
     &types::kVynCDRipperClass,
     &types::kIVynCDRipper,
+    &types::kIVynRipperReading,
     &types::kIVynCDRipperEvents,
     &types::kDrivesCollectionClass,
     &types::kIDrivesCollection,
@@ -96,6 +98,7 @@ constexpr const tlb::Type* kTypes[] = {
     &types::kITracksCollection,
     &types::kTrackClass,
     &types::kITrack,
+    &types::kITrackResult,
     &types::kCDDBRecordsCollectionClass,
     &types::kICDDBRecordsCollection,
     &types::kCDDBRecordClass,

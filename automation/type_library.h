@@ -27,6 +27,7 @@ const tlb::Type* FindLibraryType(REFGUID guid);
 namespace types {
 extern const tlb::Type kVynCDRipperClass;
 extern const tlb::Type kIVynCDRipper;
+extern const tlb::Type kIVynRipperReading;
 extern const tlb::Type kIVynCDRipperEvents;
 extern const tlb::Type kDrivesCollectionClass;
 extern const tlb::Type kIDrivesCollection;
@@ -37,6 +38,7 @@ extern const tlb::Type kTracksCollectionClass;
 extern const tlb::Type kITracksCollection;
 extern const tlb::Type kTrackClass;
 extern const tlb::Type kITrack;
+extern const tlb::Type kITrackResult;
 extern const tlb::Type kCDDBRecordsCollectionClass;
 extern const tlb::Type kICDDBRecordsCollection;
 extern const tlb::Type kCDDBRecordClass;

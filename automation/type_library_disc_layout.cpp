@@ -23,6 +23,17 @@ constexpr Member kDiscLayoutMembers[] = {
                                  u"CDDB identifier of the disc: eight lowercase hex digits."}),
     Bind<L, &L::get_CddbQueryCommand>({u"CddbQueryCommand", 106, MemberKind::kPropertyGet, kTextOut,
                                        u"The 'cddb query' command line for the disc."}),
+    Bind<L, &L::get_AccurateRipTrackCount>(
+        {u"AccurateRipTrackCount", 107, MemberKind::kPropertyGet, kLongOut,
+         u"Number of tracks the AccurateRip database counts: the audio tracks."}),
+    Bind<L, &L::get_AccurateRipId1>(
+        {u"AccurateRipId1", 108, MemberKind::kPropertyGet, kLongOut,
+         u"First AccurateRip disc identifier: the sum of the audio tracks' start addresses and "
+         u"the disc's lead-out address."}),
+    Bind<L, &L::get_AccurateRipId2>(
+        {u"AccurateRipId2", 109, MemberKind::kPropertyGet, kLongOut,
+         u"Second AccurateRip disc identifier: the audio tracks' start addresses (at least 1) "
+         u"times their numbers, plus the lead-out address times the track count plus one."}),
 };
 
 }  // namespace

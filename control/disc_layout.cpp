@@ -1,9 +1,10 @@
 // The drive's IDiscLayout members: the stored table of contents entry by
-// entry, and the disc's CDDB identifier and query line computed from it.
+// entry, and the disc's CDDB and AccurateRip identifiers computed from it.
 #include <cstdio>
 
 #include "cddb/disc_id.h"
 #include "control/drive_object.h"
+#include "drive/accuraterip_disc.h"
 #include "platform/text/code_page.h"
 
 namespace vyn {
@@ -92,17 +93,31 @@ HRESULT Drive::get_CddbQueryCommand(BSTR* command) {
   return ReturnText(CddbQueryCommand(*toc), command);
 }
 
-// The AccurateRip identifiers are not computed yet.
-HRESULT Drive::get_AccurateRipTrackCount(LONG*) {
-  return E_NOTIMPL;
+// Reads one of the disc's AccurateRip identifiers into `out`.
+template <class Field>
+HRESULT ReadAccurateRip(const Drive& drive, LONG* out, Field field) {
+  if (!out)
+    return E_POINTER;
+  auto toc = drive.Toc();
+  if (!toc)
+    return toc.code();
+  *out = static_cast<LONG>(field(ComputeAccurateRipIds(*toc)));
+  return S_OK;
 }
 
-HRESULT Drive::get_AccurateRipId1(LONG*) {
-  return E_NOTIMPL;
+HRESULT Drive::get_AccurateRipTrackCount(LONG* count) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
+  return ReadAccurateRip(*this, count, [](const AccurateRipIds& ids) { return ids.track_count; });
 }
 
-HRESULT Drive::get_AccurateRipId2(LONG*) {
-  return E_NOTIMPL;
+HRESULT Drive::get_AccurateRipId1(LONG* id) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
+  return ReadAccurateRip(*this, id, [](const AccurateRipIds& ids) { return ids.id1; });
+}
+
+HRESULT Drive::get_AccurateRipId2(LONG* id) {
+  VYN_CHECK_HOME_THREAD(home_thread_);
+  return ReadAccurateRip(*this, id, [](const AccurateRipIds& ids) { return ids.id2; });
 }
 
 }  // namespace vyn

@@ -71,6 +71,7 @@ Result<void> DriveState::Refresh() {
     // The CDDB matches stay: file names may still be made from them.
     old_records = cddb_records_->TakeAll();
     cddb_selection_.DiscChanged();
+    results_.clear();
   }
   // The old elements are released here, outside the lock.
   return made;
@@ -113,6 +114,22 @@ Result<DriveAddress> DriveState::Address() const {
   if (!record_)
     return NotConnected();
   return DriveAddress::Of(*record_);
+}
+
+void DriveState::StoreResult(const DiscToc& read_from, int track_index, TrackResult result) {
+  std::lock_guard lock(mutex_);
+  if (record_ && record_->toc == read_from)
+    results_[track_index] = std::move(result);
+}
+
+Result<std::optional<TrackResult>> DriveState::ResultOf(LONG index) const {
+  std::lock_guard lock(mutex_);
+  if (!record_)
+    return NotConnected();
+  auto found = results_.find(index);
+  if (found == results_.end())
+    return std::optional<TrackResult>();
+  return std::optional<TrackResult>(found->second);
 }
 
 HRESULT DriveState::NameAsBstr(BSTR* out) const {

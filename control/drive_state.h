@@ -1,12 +1,14 @@
 // What a drive shares with its polling thread and its Track objects: the
 // link to the drive's record (the stored READ TOC reply and the table
 // parsed from it), the Tracks and CDDBRecords collections, the CDDB
-// matches and selection, AutoRefresh and the link to the owner.
+// matches and selection, the tracks' extraction results, AutoRefresh and
+// the link to the owner.
 //
 // Threads: Refresh runs on the host's thread and on the polling thread;
 // everything else on the host's thread, apart from what the poll reads.
 // `mutex_` guards the record pointer and the record's table fields, the
-// CDDB matches and selection, and every change of the two lists. A
+// CDDB matches and selection, the results, and every change of the two
+// lists. A
 // rebuild is prepared without the lock (READ TOC, TEST UNIT READY, new
 // Track objects; a CDDB lookup's requests) and switched in under it in one
 // step, so a reader that takes the lock sees the old disc or the new one,
@@ -22,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,6 +77,13 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
   Result<DiscToc> Toc() const override;
   Result<DriveAddress> Address() const override;
   HRESULT NameAsBstr(BSTR* out) const;
+
+  // The worker's side: keeps the result of track `track_index` while the
+  // disc it was read from is still the drive's (a new disc drops results).
+  void StoreResult(const DiscToc& read_from, int track_index, TrackResult result) override;
+  // The last result of track `index` on this disc; nothing before its
+  // first extraction. CO_E_OBJNOTCONNECTED out of service.
+  Result<std::optional<TrackResult>> ResultOf(LONG index) const;
 
   // The collections, and Count and Item of each taken under the lock so a
   // rebuild is never seen half done.
@@ -145,6 +155,7 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
   mutable std::mutex mutex_;
   DriveRecord* record_;                               // guarded by mutex_; null out of service
   CddbSelection cddb_selection_;                      // guarded by mutex_
+  std::map<LONG, TrackResult> results_;               // guarded by mutex_; by track index
   const ComPtr<TracksCollection> tracks_;             // contents change under mutex_
   const ComPtr<CDDBRecordsCollection> cddb_records_;  // contents change under mutex_
   std::atomic<LONG> auto_refresh_{1};

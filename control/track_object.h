@@ -28,7 +28,7 @@ namespace vyn {
 class DriveState;
 struct DiscToc;
 
-class Track final : public DualObject<Track, ITrack, ISupportErrorInfo> {
+class Track final : public DualObject<Track, ITrack, ITrackResult, ISupportErrorInfo> {
  public:
   LONG index() const { return index_; }
 
@@ -45,9 +45,23 @@ class Track final : public DualObject<Track, ITrack, ISupportErrorInfo> {
   // From the drive's match at the active index, also after a disc change.
   HRESULT GenerateFilename(BSTR szTemplate, BSTR* szFilename) override;
 
+  // --- ITrackResult (track_result.cpp): the drive keeps the result ---
+  HRESULT get_HasResult(VARIANT_BOOL* value) override;
+  HRESULT get_ResultComplete(VARIANT_BOOL* value) override;
+  HRESULT get_Crc32(LONG* crc) override;
+  HRESULT get_AccurateRipV1(LONG* checksum) override;
+  HRESULT get_AccurateRipV2(LONG* checksum) override;
+  HRESULT get_Peak(LONG* level) override;
+  HRESULT get_UnreadableCount(LONG* count) override;
+  HRESULT UnreadableSector(LONG nIndex, LONG* lba) override;
+  HRESULT get_JitterMisses(LONG* count) override;
+  HRESULT get_ReReads(LONG* count) override;
+  HRESULT get_ResultReadOffset(LONG* samples) override;
+  HRESULT get_ResultSecure(VARIANT_BOOL* value) override;
+
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
-    return iid == ITrack::kIid ? S_OK : S_FALSE;
+    return iid == ITrack::kIid || iid == ITrackResult::kIid ? S_OK : S_FALSE;
   }
 
  protected:
@@ -61,6 +75,10 @@ class Track final : public DualObject<Track, ITrack, ISupportErrorInfo> {
   // CO_E_OBJNOTCONNECTED, or DISP_E_EXCEPTION with "No such track on the
   // disk" for the getter to report.
   Result<DiscToc> CurrentTable() const;
+  // Reads one field of the track's last result into `out`; the field's
+  // zero before any extraction.
+  template <class T, class Field>
+  HRESULT ReadResult(T* out, Field field);
   // Makes the job for this track and hands it to the drive's control.
   HRESULT RequestExtraction(BSTR name, JobKind kind, VARIANT_BOOL write_tag, JobStart start);
 

@@ -205,6 +205,9 @@ HRESULT VynCDRipper::RequestExtraction(ExtractionJob job, JobStart start) {
 HRESULT VynCDRipper::StartRun(std::vector<ExtractionJob> jobs) {
   if (!TryClaimRun())
     return ReportError(CLSID_VynCDRipper, Message::kExtractionInProgress);
+  // The run reads as the options stand now, whatever the host sets later.
+  run_read_offset_.store(read_offset_.load());
+  run_secure_mode_.store(secure_mode_.load());
   std::lock_guard lock(worker_mutex_);
   // The last run has ended (busy was clear); its thread is on its way out.
   worker_.Join();

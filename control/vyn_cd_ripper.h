@@ -83,6 +83,7 @@ HRESULT CreateVynCDRipper(IUnknown* outer,
 class VynCDRipper;
 using VynCDRipperBase = DualObject<VynCDRipper,
                                    IVynCDRipper,
+                                   IVynRipperReading,
                                    ISupportErrorInfo,
                                    IConnectionPointContainer,
                                    IPersistStreamInit,
@@ -125,6 +126,10 @@ class VynCDRipper final : public VynCDRipperBase,
   void EndRun() override { busy_.store(false); }
   bool cancel_requested() const override { return cancel_requested_.load(); }
   const std::atomic<LONG>& jitter_correction_flag() const override { return jitter_correction_; }
+  // The options as the run's start found them.
+  ReadOptions read_options() const override {
+    return {static_cast<int>(run_read_offset_.load()), run_secure_mode_.load()};
+  }
   // Asks the host's thread whether an existing file may be replaced.
   OverwriteAnswer AskOverwrite() override;
   void ExtractionStarted() override { PostEvent(kMsgExtractionStart, 0); }
@@ -165,9 +170,15 @@ class VynCDRipper final : public VynCDRipperBase,
   HRESULT get_OverwritePrompt(VARIANT_BOOL* value) override;
   HRESULT put_OverwritePrompt(VARIANT_BOOL value) override;
 
+  // --- IVynRipperReading (vyn_cd_ripper_reading.cpp) ---
+  HRESULT get_ReadOffset(LONG* samples) override;
+  HRESULT put_ReadOffset(LONG samples) override;
+  HRESULT get_SecureMode(VARIANT_BOOL* value) override;
+  HRESULT put_SecureMode(VARIANT_BOOL value) override;
+
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
-    return iid == IVynCDRipper::kIid ? S_OK : S_FALSE;
+    return iid == IVynCDRipper::kIid || iid == IVynRipperReading::kIid ? S_OK : S_FALSE;
   }
 
   // --- IConnectionPointContainer ---
@@ -269,6 +280,12 @@ class VynCDRipper final : public VynCDRipperBase,
   const ControlOptions options_;
   std::atomic<LONG> jitter_correction_{0};
   std::atomic<LONG> overwrite_prompt_{1};
+  // How runs read; not part of the saved state. A run reads its own copy,
+  // taken as it starts.
+  std::atomic<LONG> read_offset_{0};
+  std::atomic<bool> secure_mode_{false};
+  std::atomic<LONG> run_read_offset_{0};
+  std::atomic<bool> run_secure_mode_{false};
   std::atomic<bool> busy_{false};
   std::atomic<bool> cancel_requested_{false};
 

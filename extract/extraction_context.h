@@ -14,6 +14,7 @@
 
 #include "extract/encoder_host.h"
 #include "extract/overwrite_answer.h"
+#include "extract/read_options.h"
 #include "platform/win/types.h"
 
 namespace vyn {
@@ -23,6 +24,9 @@ class ExtractionContext : public EncoderHost {
   virtual bool cancel_requested() const = 0;
   // Non-zero while jitter correction is on; read once per chunk.
   virtual const std::atomic<LONG>& jitter_correction_flag() const = 0;
+  // How to read; asked as each job starts. The control answers the
+  // options its run started with.
+  virtual ReadOptions read_options() const = 0;
   // Asks the host's thread whether an existing file may be replaced;
   // kKeep when the run is cancelled or the control is going away.
   virtual OverwriteAnswer AskOverwrite() = 0;

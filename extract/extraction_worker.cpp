@@ -4,9 +4,11 @@
 
 #include "automation/messages.h"
 #include "automation/module_lock.h"
+#include "drive/accuraterip_disc.h"
 #include "extract/encoder_output.h"
 #include "extract/output_file_policy.h"
 #include "extract/sector_reader.h"
+#include "extract/track_checksums.h"
 #include "platform/text/code_page.h"
 
 namespace vyn {
@@ -46,6 +48,19 @@ DriveRecord SourceOf(const ExtractionJob& job) {
   return source;
 }
 
+// Whether the track at `index` opens or closes the audio AccurateRip counts.
+EdgeTrack EdgeOf(const DiscToc& toc, int index) {
+  const std::vector<int> counted = AccurateRipTrackPositions(toc);
+  if (counted.empty())
+    return EdgeTrack::kNone;
+  const bool first = counted.front() == index;
+  const bool last = counted.back() == index;
+  return first && last ? EdgeTrack::kOnly
+         : first       ? EdgeTrack::kFirst
+         : last        ? EdgeTrack::kLast
+                       : EdgeTrack::kNone;
+}
+
 }  // namespace
 
 ExtractionWorker::ExtractionWorker(ExtractionContext& context, const ExtractionSeams& seams)
@@ -69,7 +84,11 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
     return After::kEndRun;
 
   const DriveRecord source = SourceOf(job);
-  reader_->Prepare(source, job.track_index);
+  TrackResult result;
+  result.options = context_.read_options();
+  reader_->Prepare(source, job.track_index, result.options);
+  TrackChecksums checksums(reader_->bytes_remaining() / kStereoFrameBytes,
+                           EdgeOf(source.toc, job.track_index));
   context_.ExtractionStarted();
 
   std::array<BYTE, kChunkBytes> chunk;
@@ -94,19 +113,26 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
       failed = true;
       break;
     }
+    checksums.Add(std::span(chunk).first(length));
     cancel_seen = context_.cancel_requested();
     if (reader_->progress() != last_progress) {
       last_progress = reader_->progress();
       context_.ProgressChanged(last_progress);
     }
   }
+  const bool delivered = !failed && !cancel_seen && reader_->bytes_remaining() == 0;
   if (!context_.cancel_requested())
     context_.ProgressChanged(kComplete);
   context_.ExtractionEnded();
+  result.report = reader_->report();
   reader_->Release();
 
   auto finished = output->Finish();
   output.reset();
+  result.checksums = checksums.values();
+  result.complete = delivered && finished.ok() && !context_.cancel_requested();
+  if (auto drive = job.drive.lock())
+    drive->StoreResult(source.toc, job.track_index, std::move(result));
   // A job that failed has said why; an output that then cannot finish
   // cleanly is the same failure, not a second one.
   if (!finished && !failed) {

@@ -196,9 +196,12 @@ void MmcDevice::SpoilFlakySectors(std::int32_t first_lba, std::int32_t count, BY
       if (reads >= range.times)
         continue;
       ++reads;
+      // Wrong in every byte, and differently from read to read, as a
+      // scratch gives: two wrong reads never agree.
+      const auto noise = static_cast<BYTE>(0x80 | (reads & 0x7F));
       BYTE* sector = data + (lba - first_lba) * kSectorBytes;
       for (int i = 0; i < kSectorBytes; ++i)
-        sector[i] = static_cast<BYTE>(~sector[i]);
+        sector[i] ^= noise;
     }
   }
 }

@@ -74,7 +74,8 @@ class MmcDevice {
   void ClearUnreadable();
   void SetReadOffset(std::int32_t samples);
   // Each of `count` sectors from `first_lba` on returns wrong data (every
-  // byte inverted) the first `times` READ CDs that deliver it.
+  // byte altered, differently on each read) the first `times` READ CDs
+  // that deliver it.
   void AddFlaky(std::int32_t first_lba, std::int32_t count, std::uint32_t times);
   void ClearFlaky();
   // READ TOC formats 1 and 2 fail with INVALID FIELD IN CDB while set.

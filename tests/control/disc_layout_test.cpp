@@ -58,6 +58,42 @@ TEST_F(DiscLayoutTest, EntriesAndCddbIdentityComeFromTheStoredTable) {
   drive->Shutdown();
 }
 
+// Catches a data session's track counted as audio or its lead-out left
+// out: the database counts the two audio tracks and sums the disc's own
+// lead-out after the data track (by hand: 0 + 4500 + 19650 and
+// 1 x 1 + 4500 x 2 + 19650 x 3). The published discs are checked in
+// accuraterip_disc_test.cpp; here the drive's own table feeds them, also
+// by late binding.
+TEST_F(DiscLayoutTest, AccurateRipIdentifiersOfACdExtraDisc) {
+  UseDrives("synthetic:a4500,a750|d3000");
+  ComPtr<Drive> drive = MakeDrive();
+  ComPtr<IDiscLayout> layout = drive.As<IDiscLayout>();
+  LONG count = 0, id1 = 0, id2 = 0;
+  ASSERT_EQ(layout->get_AccurateRipTrackCount(&count), S_OK);
+  ASSERT_EQ(layout->get_AccurateRipId1(&id1), S_OK);
+  ASSERT_EQ(layout->get_AccurateRipId2(&id2), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(id1, 24150);
+  EXPECT_EQ(id2, 67951);
+  EXPECT_EQ(layout->get_AccurateRipId1(nullptr), E_POINTER);
+
+  ComPtr<IDispatch> dispatch = drive.As<IDispatch>();
+  OLECHAR name[] = u"AccurateRipId2";
+  OLECHAR* names[] = {name};
+  DISPID id = 0;
+  ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+  EXPECT_EQ(id, 109);
+  DISPPARAMS none{};
+  Variant result;
+  ASSERT_EQ(dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                             result.get(), nullptr, nullptr),
+            S_OK);
+  ASSERT_EQ(result->vt, VT_I4);
+  EXPECT_EQ(result->lVal, 67951);
+  drive->Shutdown();
+  EXPECT_EQ(layout->get_AccurateRipTrackCount(&count), CO_E_OBJNOTCONNECTED);
+}
+
 // Catches reads outside the table and answers from a drive out of service.
 TEST_F(DiscLayoutTest, BadEntriesAndRetiredDrivesAreRefused) {
   UseDrives("synthetic:a4500");

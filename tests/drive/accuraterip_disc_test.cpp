@@ -49,6 +49,8 @@ struct PublishedDisc {
 TEST(AccurateRipDiscTest, PublishedDiscsGiveTheDatabasesIdentifiers) {
   // Two audio tracks, cddb id 05021002: the table follows from the ids.
   const DiscToc two_tracks = TableOf(Audio({0, 22365}), 39615);
+  // Four audio tracks, 004-0002189a-00087f33-1f02e004.
+  const DiscToc four_tracks = TableOf(Audio({0, 11413, 25024, 45713}), 55220);
   // Ten audio tracks and a data session (CD-Extra): counted are the ten,
   // summed with the disc's own lead-out after the data track.
   std::vector<Entry> extra =
@@ -68,6 +70,7 @@ TEST(AccurateRipDiscTest, PublishedDiscsGiveTheDatabasesIdentifiers) {
 
   const PublishedDisc kDiscs[] = {
       {"two tracks", two_tracks, {2, 0x0000f21c, 0x00027ef8}},
+      {"four tracks", four_tracks, {4, 0x0002189a, 0x00087f33}},
       {"CD-Extra", cd_extra, {10, 0x00164419, 0x00b9f6e2}},
       {"mixed mode", mixed_mode, {28, 0x00517a54, 0x05a845d2}},
   };

@@ -45,6 +45,7 @@ class RecordingContext final : public ExtractionContext {
  public:
   bool cancel_requested() const override { return cancel_.load(); }
   const std::atomic<LONG>& jitter_correction_flag() const override { return correction_; }
+  ReadOptions read_options() const override { return options; }
   OverwriteAnswer AskOverwrite() override {
     ++questions;
     return answer;
@@ -66,6 +67,7 @@ class RecordingContext final : public ExtractionContext {
 
   std::vector<Posted> events;
   OverwriteAnswer answer = OverwriteAnswer::kReplace;
+  ReadOptions options;
   ComPtr<IVynAudioEncoder> encoder;  // what the control's Encoder holds
   ComPtr<IUnknown> listener;
   std::function<std::u16string()> last_error;  // what the listener heard
@@ -79,20 +81,25 @@ class RecordingContext final : public ExtractionContext {
 
 // A track of `chunks` chunks of kChunkBytes, each filled with its number;
 // progress before chunk i is i * 100 / chunks. It can miss the overlap on
-// one chunk, fail on another, and run a hook before each read.
+// one chunk, fail on another, and run a hook before each read; it reports
+// `report` and hands the options it was prepared with to `on_prepare`.
 struct ScriptedTrack {
   int chunks = 3;
   int jitter_miss_at = -1;
   int fail_at = -1;
   std::function<void(int chunk)> before_read;
+  ReadReport report;
+  std::function<void(const ReadOptions&)> on_prepare;
 };
 
 class ScriptedReader final : public TrackReader {
  public:
   explicit ScriptedReader(const ScriptedTrack& track) : track_(track) {}
-  void Prepare(const DriveRecord&, int, const ReadOptions&) override {
+  void Prepare(const DriveRecord&, int, const ReadOptions& options) override {
     next_ = 0;
     prepared_ = true;
+    if (track_.on_prepare)
+      track_.on_prepare(options);
   }
   ReadStatus ReadNext(std::span<BYTE> output, std::uint32_t* length) override {
     if (track_.before_read)
@@ -114,14 +121,13 @@ class ScriptedReader final : public TrackReader {
     return static_cast<std::uint32_t>(track_.chunks - next_) * kChunkBytes;
   }
   Message error() const override { return Message::kReaderNoBuffer; }
-  const ReadReport& report() const override { return report_; }
+  const ReadReport& report() const override { return track_.report; }
 
  private:
   const ScriptedTrack& track_;
   int next_ = 0;
   int progress_ = 0;
   bool prepared_ = false;
-  ReadReport report_;
 };
 
 }  // namespace vyn

@@ -6,7 +6,9 @@
 // sink alone (fed from memory) show where a rip's time goes. Prints MB/s,
 // multiples of real time and the process's peak RSS. The drive completes
 // commands before returning; two more rips show the cost of completing
-// them on the library's thread instead.
+// them on the library's thread instead. Secure mode (every chunk read
+// twice with a far read between) is ripped too, and its time printed as a
+// multiple of the burst rip's.
 //
 //   extract_rip_bench [folder] [tracks] [phase]
 //
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,16 +69,17 @@ PhaseStart StartPhase() {
 }
 
 // Also prints the CPU time of all the process's threads: above the wall
-// time when reading and writing overlap.
-void Report(const char* name, std::uint64_t bytes, const PhaseStart& start, double ceiling_mbs) {
+// time when reading and writing overlap. Returns the wall time.
+double Report(const char* name, std::uint64_t bytes, const PhaseStart& start, double ceiling_mbs) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
   const double cpu = ProcessCpuSeconds() - start.cpu_seconds;
   const double mbs = bytes / kMegabyte / seconds;
-  std::printf("%-28s %8.1f MB in %5.2f s (CPU %5.2f s) %7.1f MB/s %6.0fx real time", name,
+  std::printf("%-34s %8.1f MB in %5.2f s (CPU %5.2f s) %7.1f MB/s %6.0fx real time", name,
               bytes / kMegabyte, seconds, cpu, mbs, bytes / kRealTimeBytesPerSecond / seconds);
   if (ceiling_mbs > 0)
     std::printf("  %.2fx the copy's time", ceiling_mbs / mbs);
   std::printf("  peak RSS %.1f MB\n", PeakRssMegabytes());
+  return seconds;
 }
 
 // The plain copy: the image's bytes of each track into its own file, in
@@ -107,13 +111,14 @@ std::uint64_t PlainCopy(const std::string& image, const DiscToc& toc, const std:
 
 std::uint64_t RipDisc(testing::VirtualDisc& disc,
                       std::int32_t correction,
-                      const std::string& folder) {
+                      const std::string& folder,
+                      const ReadOptions& options = {}) {
   std::atomic<std::int32_t> flag{correction};
   SectorReader reader(flag);
   std::uint64_t total = 0;
   for (int index = 0; index < disc.drive().toc.TrackCount(); ++index) {
     const std::filesystem::path path = folder + "/track" + std::to_string(index + 1) + ".wav";
-    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path);
+    testing::RipOutcome outcome = testing::RipTrack(reader, disc.drive(), index, path, options);
     if (!outcome.error.empty())
       std::fprintf(stderr, "track %d: %s\n", index + 1, outcome.error.c_str());
     total += outcome.bytes;
@@ -123,13 +128,15 @@ std::uint64_t RipDisc(testing::VirtualDisc& disc,
 }
 
 // The reader alone, its chunks dropped: the cost of the drive's commands.
-std::uint64_t ReadDisc(testing::VirtualDisc& disc, std::int32_t correction) {
+std::uint64_t ReadDisc(testing::VirtualDisc& disc,
+                       std::int32_t correction,
+                       const ReadOptions& options = {}) {
   std::atomic<std::int32_t> flag{correction};
   SectorReader reader(flag);
   std::vector<BYTE> chunk(kChunkBytes);
   std::uint64_t total = 0;
   for (int index = 0; index < disc.drive().toc.TrackCount(); ++index) {
-    reader.Prepare(disc.drive(), index);
+    reader.Prepare(disc.drive(), index, options);
     std::uint32_t length = 0;
     while (reader.ReadNext(chunk, &length) != ReadStatus::kFailed && length > 0)
       total += length;
@@ -214,6 +221,10 @@ int Run(const std::string& root, int tracks, const std::string& only) {
     } kPhases[] = {
         {"read only, correction off", [&] { return ReadDisc(disc, 0); }},
         {"read only, correction on", [&] { return ReadDisc(disc, 1); }},
+        {"read only, correction off, secure",
+         [&] {
+           return ReadDisc(disc, 0, {0, true});
+         }},
         {"WAV sink only", [&] { return WriteOnly(toc, folder); }},
         {"rip, correction off", [&] { return RipDisc(disc, 0, folder); }},
         {"rip, correction on", [&] { return RipDisc(disc, 1, folder); }},
@@ -221,13 +232,34 @@ int Run(const std::string& root, int tracks, const std::string& only) {
          [&] { return Queued([&] { return RipDisc(disc, 0, folder); }); }},
         {"rip, on, queued completion",
          [&] { return Queued([&] { return RipDisc(disc, 1, folder); }); }},
+        {"rip, correction off, secure",
+         [&] {
+           return RipDisc(disc, 0, folder, {0, true});
+         }},
+        {"rip, correction on, secure",
+         [&] {
+           return RipDisc(disc, 1, folder, {0, true});
+         }},
     };
+    std::map<std::string, double> seconds;
     for (const auto& phase : kPhases) {
       if (!wanted(phase.name))
         continue;
       start = StartPhase();
       const std::uint64_t bytes = phase.run();
-      Report(phase.name, bytes, start, copy_mbs);
+      seconds[phase.name] = Report(phase.name, bytes, start, copy_mbs);
+    }
+    for (const char* correction : {"off", "on"}) {
+      const std::string reader = std::string("read only, correction ") + correction;
+      if (seconds.count(reader) && seconds.count(reader + ", secure")) {
+        std::printf("reader alone, secure / burst, correction %-3s %.2fx\n", correction,
+                    seconds[reader + ", secure"] / seconds[reader]);
+      }
+      const std::string burst = std::string("rip, correction ") + correction;
+      if (seconds.count(burst) && seconds.count(burst + ", secure")) {
+        std::printf("secure / burst, correction %-3s %.2fx the burst rip's time\n", correction,
+                    seconds[burst + ", secure"] / seconds[burst]);
+      }
     }
   }
   std::filesystem::remove_all(folder);

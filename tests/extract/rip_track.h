@@ -21,14 +21,15 @@ struct RipOutcome {
 inline RipOutcome RipTrack(SectorReader& reader,
                            const DriveRecord& drive,
                            int track_index,
-                           const std::filesystem::path& path) {
+                           const std::filesystem::path& path,
+                           const ReadOptions& options = {}) {
   RipOutcome outcome;
   auto sink = WavFileSink::Open(path.u16string());
   if (!sink) {
     outcome.error = sink.error().message;
     return outcome;
   }
-  reader.Prepare(drive, track_index);
+  reader.Prepare(drive, track_index, options);
   std::vector<BYTE> chunk(kChunkBytes);
   while (true) {
     std::uint32_t length = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -34,8 +35,10 @@ class SectorReaderTest : public ::testing::Test {
 
   // Reads the whole track as the worker does; `before_chunk` may change
   // the correction flag between chunks.
-  Delivery ReadTrack(int track_index, const std::function<void(int)>& before_chunk = {}) {
-    reader_.Prepare(drive_, track_index);
+  Delivery ReadTrack(int track_index,
+                     const std::function<void(int)>& before_chunk = {},
+                     const ReadOptions& options = {}) {
+    reader_.Prepare(drive_, track_index, options);
     Delivery delivery;
     std::vector<BYTE> output(kChunkBytes);
     for (int chunk = 0; chunk < 1000; ++chunk) {
@@ -245,6 +248,45 @@ TEST_F(LastTrackTest, NoReadReachesTheLeadOut) {
     EXPECT_EQ(delivery.pcm.size(), 83u * 2352);
     EXPECT_EQ(FirstWrongSample(delivery.pcm, 100 * 588), "");
   }
+}
+
+class SecureReadTest : public SectorReaderTest {
+ protected:
+  // 12000 sectors of audio each side of the subject: room to read far away.
+  SecureReadTest() : SectorReaderTest(AudioToc({12000, 83, 12000})) {}
+};
+
+// Catches secure mode trusting one read, re-reading from the drive's cache
+// (no far read between the reads of a chunk, or one too near), re-reading
+// more than twice on an exact drive, or counting the second read as a
+// reread.
+TEST_F(SecureReadTest, ReadsEachChunkTwiceWithAFarReadBetween) {
+  for (std::int32_t correction : {0, 1}) {
+    SCOPED_TRACE(correction);
+    correction_ = correction;
+    drive_script_.reads.clear();
+    Delivery delivery = ReadTrack(1, {}, {0, true});
+    EXPECT_EQ(FirstWrongSample(delivery.pcm, 12000 * 588), "");
+    EXPECT_EQ(reader_.report().rereads, 0);
+    const auto& reads = drive_script_.reads;
+    ASSERT_EQ(reads.size() % 3, 0u);
+    for (std::size_t i = 0; i < reads.size(); i += 3) {
+      EXPECT_EQ(reads[i].lba, reads[i + 2].lba);
+      EXPECT_EQ(reads[i].count, reads[i + 2].count);
+      EXPECT_EQ(reads[i + 1].count, 1);
+      EXPECT_GE(std::abs(reads[i + 1].lba - reads[i].lba), kCacheDefeatDistance);
+      EXPECT_LT(reads[i + 1].lba, 24083);  // never into the lead-out
+    }
+  }
+}
+
+// Catches a far read that leaves the audio when there is not room for the
+// full distance: it goes to the farther end of the audio instead.
+TEST_F(SectorReaderTest, SecureFarReadStaysInTheAudio) {
+  ReadTrack(1, {}, {0, true});
+  ASSERT_GE(drive_script_.reads.size(), 2u);
+  EXPECT_EQ(drive_script_.reads[1].lba, 0);  // 1000 sectors behind, 582 ahead
+  EXPECT_EQ(drive_script_.reads[1].count, 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/extract/reference_checksums.h"
+
 namespace vyn {
 namespace {
 
@@ -15,48 +17,6 @@ struct StereoSample {
   std::int16_t left;
   std::int16_t right;
 };
-
-// The definitions written out plainly, sample by sample, as reference
-// values: a bitwise CRC and the AccurateRip sums in 64-bit arithmetic.
-std::uint32_t BitwiseCrc32(const std::vector<BYTE>& bytes) {
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (BYTE byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit)
-      crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFF;
-}
-
-ChecksumValues Reference(const std::vector<StereoSample>& samples, bool first, bool last) {
-  const std::uint64_t count = samples.size();
-  std::uint64_t v1 = 0;
-  std::uint64_t v2 = 0;
-  int peak = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const StereoSample& s = samples[i];
-    peak = std::max({peak, std::abs(int{s.left}), std::abs(int{s.right})});
-    const std::uint64_t position = i + 1;
-    if (first && position < 5 * 588)
-      continue;
-    if (last && position + 5 * 588 > count)
-      continue;
-    const std::uint64_t value = static_cast<std::uint16_t>(s.left) |
-                                std::uint64_t{static_cast<std::uint16_t>(s.right)} << 16;
-    const std::uint64_t product = value * position;
-    v1 += product & 0xFFFFFFFF;
-    v2 += (product & 0xFFFFFFFF) + (product >> 32);
-  }
-  std::vector<BYTE> bytes;
-  for (const StereoSample& s : samples) {
-    for (std::int16_t v : {s.left, s.right}) {
-      bytes.push_back(static_cast<BYTE>(v & 0xFF));
-      bytes.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
-    }
-  }
-  return {BitwiseCrc32(bytes), static_cast<std::uint32_t>(v1), static_cast<std::uint32_t>(v2),
-          peak};
-}
 
 std::vector<BYTE> BytesOf(const std::vector<StereoSample>& samples) {
   std::vector<BYTE> bytes(samples.size() * 4);
@@ -118,12 +78,13 @@ TEST(TrackChecksumsTest, MatchesTheReferenceForEveryEdgeAndSplit) {
   };
   unsigned seed = 1;
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.samples << " samples, edge " << static_cast<int>(c.edge)
-                                    << ", pieces of " << c.piece);
+    SCOPED_TRACE(::testing::Message() << c.samples << " samples, edge " << static_cast<int>(c.edge)
+                                      << ", pieces of " << c.piece);
     const auto samples = Noise(c.samples, seed++);
     const bool first = c.edge == EdgeTrack::kFirst || c.edge == EdgeTrack::kOnly;
     const bool last = c.edge == EdgeTrack::kLast || c.edge == EdgeTrack::kOnly;
-    EXPECT_EQ(Fed(samples, c.edge, c.piece), Reference(samples, first, last));
+    EXPECT_EQ(Fed(samples, c.edge, c.piece),
+              testing::ReferenceChecksums(BytesOf(samples), first, last));
   }
 }
 
