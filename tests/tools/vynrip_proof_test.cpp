@@ -207,23 +207,32 @@ TEST_F(VynRipProofTest, SecureModeRipsFlakySectorsExactly) {
 }
 
 // A drive's read offset given with --offset gives back the disc's true
-// audio in every track, the first and the last included.
+// audio in every track, the first and the last included; only the samples
+// the drive's offset pushed beyond what may be read (past the last audio
+// sector, or before the first) come as silence.
 TEST_F(VynRipProofTest, ReadOffsetGivesBackTheTrueAudio) {
-  extra_environment_["VYN_ACCURATERIP_SERVER"] = "127.0.0.1:1";
-  for (const char* offset : {"667", "-6"}) {
+  for (int offset : {667, -6}) {
     SCOPED_TRACE(offset);
-    extra_environment_["VYN_VIRTUAL_READ_OFFSET"] = offset;
-    ToolRun run = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--offset", offset});
+    const std::string text = std::to_string(offset);
+    extra_environment_["VYN_VIRTUAL_READ_OFFSET"] = text;
+    ToolRun run = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--offset", text});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     std::string why;
     auto one = ReadCdWav(output_ + "/Track 01.wav", &why);
     auto two = ReadCdWav(output_ + "/Track 02.wav", &why);
     ASSERT_TRUE(one && two) << why;
-    EXPECT_TRUE(*one == TrackBytes(0, 150));
-    EXPECT_TRUE(*two == TrackBytes(150, 75));
-    const std::string sign = offset[0] == '-' ? "" : "+";
-    EXPECT_TRUE(Contains(FileText(output_ + "/rip.log"),
-                         "Read offset:         " + sign + offset + " samples"));
+    std::vector<std::uint8_t> first = TrackBytes(0, 150);
+    std::vector<std::uint8_t> last = TrackBytes(150, 75);
+    const std::size_t unreachable = static_cast<std::size_t>(std::abs(offset)) * 4;
+    if (offset > 0)
+      std::fill(last.end() - static_cast<std::ptrdiff_t>(unreachable), last.end(), 0);
+    else
+      std::fill(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(unreachable), 0);
+    EXPECT_TRUE(*one == first);
+    EXPECT_TRUE(*two == last);
+    EXPECT_TRUE(
+        Contains(FileText(output_ + "/rip.log"),
+                 "Read offset:         " + std::string(offset > 0 ? "+" : "") + text + " samples"));
   }
 }
 

@@ -330,7 +330,15 @@ int RunRipCommand(const Options& options) {
   std::fflush(stdout);
   if (Result<void> started = CallControl([&] { return control->RunQueue(); }); !started)
     return ReportFailure(started.error().message);
-  run.WaitUntilOver();
+  run.WaitUntilOver([&] {
+    for (std::size_t i = 0; i < planned->size(); ++i) {
+      const JobOutcome outcome = run.tracker().outcome(static_cast<int>(i));
+      const bool ended = outcome == JobOutcome::kDone || outcome == JobOutcome::kFinishing;
+      if (ended && !ResultStored((*planned)[i].track.Get()))
+        return false;
+    }
+    return true;
+  });
   const int status = Summarize(run, folder);
 
   std::vector<RippedTrack> ripped;

@@ -33,6 +33,13 @@ std::string RecordValue(ITrack* track, const char16_t* field) {
 
 }  // namespace
 
+bool ResultStored(ITrack* track) {
+  ComPtr<ITrack> holder(track);
+  ComPtr<ITrackResult> result = holder.As<ITrackResult>();
+  VARIANT_BOOL has = VARIANT_FALSE;
+  return !result || FAILED(result->get_HasResult(&has)) || has != VARIANT_FALSE;
+}
+
 void ReadTrackResult(ITrack* track, TrackReport& report) {
   ComPtr<ITrack> holder(track);
   ComPtr<ITrackResult> result = holder.As<ITrackResult>();

@@ -22,6 +22,10 @@ struct RippedTrack {
   std::string file;
 };
 
+// Whether the control has kept the result of the track's last extraction
+// (true for a control that keeps none, since there is nothing to wait for).
+bool ResultStored(ITrack* track);
+
 // Fills the report's track from the control's results interface; a track
 // without one (or not answering) is left unmeasured.
 void ReadTrackResult(ITrack* track, TrackReport& report);
