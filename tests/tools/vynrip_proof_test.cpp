@@ -188,22 +188,39 @@ TEST_F(VynRipProofTest, UnreadableSectorsAreListedAndEndWithStatusThree) {
   EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), "unavailable None [160, 161]"));
 }
 
-// Secure mode reads past sectors that return wrong data a few times:
-// the files are exact and the log shows the re-reads it took.
+// The re-reads the log gives for a track.
+int ReReads(const std::string& log, int track) {
+  std::smatch match;
+  const std::regex re("Track " + std::to_string(track) + "\\n(?:.*\\n)*?  Re-reads: +(\\d+)");
+  return std::regex_search(log, match, re) ? std::stoi(match[1]) : -1;
+}
+
+// Sectors that return wrong data the first two times they are read: a
+// burst rip delivers the wrong data without a word, a secure rip the exact
+// audio, and its log shows the extra reads it took.
 TEST_F(VynRipProofTest, SecureModeRipsFlakySectorsExactly) {
+  std::string why;
+  ToolRun clean = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--secure"});
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  const int clean_rereads = ReReads(FileText(output_ + "/rip.log"), 1);
+  ASSERT_GE(clean_rereads, 0) << FileText(output_ + "/rip.log");
+
   extra_environment_["VYN_VIRTUAL_FLAKY"] = "20-21:2";
-  extra_environment_["VYN_ACCURATERIP_SERVER"] = "127.0.0.1:1";
+  ToolRun burst = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "-t", "1"});
+  ASSERT_EQ(burst.status, 0) << burst.out << burst.err;
+  auto wrong = ReadCdWav(output_ + "/Track 01.wav", &why);
+  ASSERT_TRUE(wrong) << why;
+  EXPECT_FALSE(*wrong == TrackBytes(0, 150)) << "the flaky sectors should fool a burst rip";
+
   ToolRun run = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--secure"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  std::string why;
   auto one = ReadCdWav(output_ + "/Track 01.wav", &why);
   ASSERT_TRUE(one) << why;
   EXPECT_TRUE(*one == TrackBytes(0, 150));
   const std::string log = FileText(output_ + "/rip.log");
   EXPECT_TRUE(Contains(log, "Read mode:           secure")) << log;
-  EXPECT_FALSE(Contains(log, "  Re-reads:          0\n  Unreadable:        none\n\nTrack 2"))
-      << "track 1 needed re-reads\n"
-      << log;
+  EXPECT_GT(ReReads(log, 1), clean_rereads) << log;
+  EXPECT_TRUE(Contains(log, "Unreadable:        none")) << log;
 }
 
 // A drive's read offset given with --offset gives back the disc's true
