@@ -93,6 +93,57 @@ class VynRipProofTest : public VynRipTest {
   }
 };
 
+// The MusicBrainz disc id by its published definition, computed by
+// Python's own SHA-1 and Base64: the first and last track numbers and the
+// lead-out and 99 track offsets (from the disc's start, so LBA + 150) as
+// upper-case hex, hashed, encoded with "._-" for "+/=".
+std::string ReferenceMusicBrainzId(int first, const std::vector<long>& starts, long lead_out) {
+  std::string arguments;
+  for (long start : starts)
+    arguments += " " + std::to_string(start + 150);
+  const char* script = R"(
+import base64, hashlib, sys
+first, lead_out, starts = int(sys.argv[1]), int(sys.argv[2]), [int(a) for a in sys.argv[3].split()]
+offsets = [0] * 100
+offsets[0] = lead_out
+for i, start in enumerate(starts):
+    offsets[first + i] = start
+text = '%02X%02X' % (first, first + len(starts) - 1) + ''.join('%08X' % o for o in offsets)
+digest = base64.b64encode(hashlib.sha1(text.encode()).digest()).decode()
+print(digest.replace('+', '.').replace('/', '_').replace('=', '-'), end='')
+)";
+  ChildProcess python(
+      {VYN_PYTHON3, "-c", script, std::to_string(first), std::to_string(lead_out + 150), arguments},
+      {});
+  return python.Wait(std::chrono::seconds(30)) == 0 ? python.out() : "python failed";
+}
+
+// The ids `vynrip toc` shows against values computed here: the AccurateRip
+// ids from their definition (id1 the sum of the track offsets and the
+// lead-out, id2 the sum of each offset, at least 1, times its track number,
+// and the lead-out times the track count + 1), the MusicBrainz id of the
+// audio, where a data session after it ends the audio at the first
+// session's lead-out.
+TEST_F(VynRipProofTest, TocShowsTheDiscIds) {
+  ToolRun toc = Rip({"toc"});
+  ASSERT_EQ(toc.status, 0) << toc.err;
+  const std::uint32_t id1 = 0 + 150 + 225;
+  const std::uint32_t id2 = 1 * 1 + 150 * 2 + 225 * 3;
+  EXPECT_TRUE(
+      Contains(toc.out, "AccurateRip ids: 002-" + Hex(id1) + "-" + Hex(id2) + "-06000302\n"))
+      << toc.out;
+  EXPECT_TRUE(
+      Contains(toc.out, "MusicBrainz disc id: " + ReferenceMusicBrainzId(1, {0, 150}, 225) + "\n"))
+      << toc.out;
+
+  drives_ = "synthetic:a150,a75|d300";
+  toc = Rip({"toc"});
+  ASSERT_EQ(toc.status, 0) << toc.err;
+  EXPECT_TRUE(
+      Contains(toc.out, "MusicBrainz disc id: " + ReferenceMusicBrainzId(1, {0, 150}, 225) + "\n"))
+      << toc.out;
+}
+
 // The whole proof against a database that knows the disc: per track the
 // verdict the entry gives, a mismatch when a checksum differs, "not in the
 // database" on 404; the JSON report holds the same facts, the cue sheet
