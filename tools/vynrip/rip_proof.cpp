@@ -7,6 +7,7 @@
 #include "platform/com/bstr.h"
 #include "platform/text/code_page.h"
 #include "tools/vynrip/accuraterip_lookup.h"
+#include "tools/vynrip/cddb_titles.h"
 #include "tools/vynrip/disc_facts.h"
 #include "tools/vynrip/drive_text.h"
 #include "tools/vynrip/program_version.h"
@@ -21,14 +22,14 @@ std::string UtcNow() {
   return text;
 }
 
-// A value of the active CDDB record through the track's name template
-// ("%1" artist, "%2" title, "%3" album).
-std::string RecordValue(ITrack* track, const char16_t* field) {
-  Bstr wide(field);
-  Bstr value;
-  if (FAILED(track->GenerateFilename(wide.Get(), value.Receive())))
+// The titles of the active CDDB record: the first, after a lookup.
+CddbTitles ActiveRecordTitles(IDrive* drive) {
+  ComPtr<ICDDBRecord> record;
+  Bstr text;
+  if (FAILED(drive->GetCDDBRecord(1, record.Receive())) ||
+      FAILED(record->get_RawData(text.Receive())))
     return {};
-  return WideToUtf8(value.View());
+  return ParseCddbTitles(WideToUtf8(text.View()));
 }
 
 }  // namespace
@@ -90,10 +91,9 @@ Result<RipReport> ProveRip(IDrive* drive,
   report.accuraterip_ids = disc.accuraterip_ids;
   report.musicbrainz_id = disc.musicbrainz_id;
   report.musicbrainz_url = disc.musicbrainz_url;
-  if (have_record && !ripped.empty()) {
-    report.album = RecordValue(ripped.front().track.Get(), u"%3");
-    report.album_performer = RecordValue(ripped.front().track.Get(), u"%1");
-  }
+  const CddbTitles titles = have_record ? ActiveRecordTitles(drive) : CddbTitles{};
+  report.album = titles.album;
+  report.album_performer = titles.artist;
 
   bool measured = false;
   for (const RippedTrack& one : ripped) {
@@ -106,10 +106,10 @@ Result<RipReport> ProveRip(IDrive* drive,
       track.start_lba = entry->start_lba;
       track.sectors = entry->sectors;
     }
-    if (have_record) {
-      track.title = RecordValue(one.track.Get(), u"%2");
-      track.performer = RecordValue(one.track.Get(), u"%1");
-    }
+    // CDDB titles are positional: TTITLE0 is the disc's first track.
+    const auto position = static_cast<std::size_t>(entry - disc.toc.begin());
+    if (position < titles.tracks.size())
+      track.title = titles.tracks[position];
     ReadTrackResult(one.track.Get(), track);
     measured = measured || track.has_result;
     report.tracks.push_back(std::move(track));
