@@ -8,6 +8,7 @@
 #include "tests/support/test_cddb_server.h"
 #include "tests/tools/accuraterip_fixture.h"
 #include "tools/vynrip/accuraterip_lookup.h"
+#include "tools/vynrip/cddb_titles.h"
 #include "tools/vynrip/musicbrainz_disc_id.h"
 #include "tools/vynrip/rip_report.h"
 
@@ -160,6 +161,18 @@ TEST(MusicBrainzDiscIdTest, MatchesThePublishedId) {
   toc.lead_out = 1850;
   EXPECT_EQ(MusicBrainzDiscId(toc).value_or(""), "YPv1TJ03f7pu6fgwp1cpr3cVsf0-");
   EXPECT_FALSE(MusicBrainzDiscId(AudioToc{}).has_value());
+}
+
+// Titles split over several lines, or a track without a title, must not
+// shift or cut the titles the cue sheet gives each track.
+TEST(CddbTitlesTest, JoinsContinuedKeysAndKeepsPositions) {
+  const CddbTitles titles = ParseCddbTitles(
+      "# xmcd\r\nDISCID=0a0b0c0d\r\nDTITLE=AC/DC / Live: at\r\nDTITLE= \"Home\"\r\n"
+      "TTITLE0=Long \r\nTTITLE2=Third\nTTITLE0=Title\r\nTTITLEx=ignored\r\nEXTD=\r\n");
+  EXPECT_EQ(titles.artist, "AC/DC");
+  EXPECT_EQ(titles.album, "Live: at \"Home\"");
+  EXPECT_EQ(titles.tracks, (std::vector<std::string>{"Long Title", "", "Third"}));
+  EXPECT_EQ(ParseCddbTitles("DTITLE=Only an album\n").album, "Only an album");
 }
 
 RipReport SampleReport() {
