@@ -19,21 +19,28 @@ ReadTiming::Duration ReadTiming::Schedule(std::int32_t lba,
     return Duration(0);
   std::lock_guard lock(mutex_);
   const std::int32_t end = lba + std::max(count, 0);
-  Duration cost(0);
+  TimePoint ready;
   if (head_known_ && lba >= buffer_first_ && lba <= next_lba_) {
-    cost = TransferTime(end - next_lba_, speed);  // only what lies beyond the buffer
-    buffer_first_ = lba;
+    // Only what lies beyond the buffer is new. The drive has been reading
+    // it since the last read ended, up to its read-ahead, and has stood
+    // still from then until now.
+    const std::int32_t fresh = std::max(end - next_lba_, 0);
+    ready = std::max(now, busy_until_ + TransferTime(fresh, speed));
+    if (fresh > kReadAheadSectors)
+      ready = std::max(ready, now + TransferTime(fresh - kReadAheadSectors, speed));
+    busy_total_ += TransferTime(fresh, speed);
     next_lba_ = std::max(next_lba_, end);
   } else {
-    cost = kSeekCost + TransferTime(end - lba, speed);
+    const Duration cost = kSeekCost + TransferTime(end - lba, speed);
+    ready = std::max(now, busy_until_) + cost;
+    busy_total_ += cost;
     ++seeks_;
-    buffer_first_ = lba;
     next_lba_ = end;
   }
   head_known_ = true;
-  busy_until_ = std::max(now, busy_until_) + cost;
-  busy_total_ += cost;
-  return busy_until_ - now;
+  buffer_first_ = lba;
+  busy_until_ = ready;
+  return ready - now;
 }
 
 ReadTiming::Duration ReadTiming::busy_total() const {

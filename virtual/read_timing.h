@@ -6,9 +6,11 @@
 // pays a fixed seek (the first read of all, with the head at an unknown
 // place, too). The drive works on one read at a time: a read asked for
 // while the previous one is still under way starts when that one ends.
-// Between reads it waits for the host and reads nothing ahead, so a host
-// that is slow to ask again makes the whole rip slower than the disc's
-// read time.
+// Between reads it goes on reading the sectors that follow into its
+// buffer, as drives do, until kReadAheadSectors wait there: a host that
+// asks again within that time loses nothing; one that stays away longer
+// (a stalled rip) stops the drive, and the rip takes longer than the
+// disc's read time by as much.
 //
 // Speed 0 models no drive time at all (every read is instant, and nothing
 // is counted).
@@ -24,6 +26,8 @@ namespace vyn::virtual_drive {
 
 inline constexpr std::chrono::milliseconds kSeekCost{80};
 inline constexpr int kSectorsPerSecondAt1x = 75;
+// A 1 MiB read-ahead buffer, smaller than most drives have.
+inline constexpr std::int32_t kReadAheadSectors = (1 << 20) / 2352;
 
 class ReadTiming {
  public:

@@ -9,8 +9,8 @@ using std::chrono::milliseconds;
 
 // Catches a model that forgets the seek, charges one for a continuing or
 // overlapping read, charges again for sectors still in the drive's buffer,
-// lets reads overlap on the drive, or keeps reading ahead while the host
-// is away.
+// lets reads overlap on the drive, reads nothing ahead while the host is
+// away, or reads ahead without end.
 TEST(ReadTimingTest, ChargesTransferSeeksAndQueuesReadsOneAtATime) {
   // At 10x a drive reads 750 sectors a second: 75 sectors take 100 ms.
   const struct {
@@ -23,13 +23,15 @@ TEST(ReadTimingTest, ChargesTransferSeeksAndQueuesReadsOneAtATime) {
       {"first read: the head is nowhere yet", 0, 75, 0, milliseconds(80 + 100)},
       {"continues at once", 75, 75, 180, milliseconds(100)},
       {"asked 80 ms before the last ends: waits", 150, 75, 200, milliseconds(80 + 100)},
-      {"after an idle second: no read-ahead", 225, 75, 2000, milliseconds(100)},
-      {"backwards: a seek", 100, 75, 2100, milliseconds(80 + 100)},
-      {"forwards with a gap: a seek", 300, 75, 2280, milliseconds(80 + 100)},
-      {"7 sectors back, inside the last read: only 68 new", 368, 75, 2460,
+      {"after an idle second: read ahead, at once", 225, 75, 2000, milliseconds(0)},
+      {"more than the read-ahead after an idle second: the rest from now", 300,
+       kReadAheadSectors + 75, 3000, milliseconds(100)},
+      {"backwards: a seek", 100, 75, 3100, milliseconds(80 + 100)},
+      {"forwards with a gap: a seek", 1000, 75, 3280, milliseconds(80 + 100)},
+      {"7 sectors back, inside the last read: only 68 new", 1068, 75, 3460,
        ReadTiming::TransferTime(68, 10)},
-      {"all inside the buffer: at once", 400, 20, 2600, milliseconds(0)},
-      {"before the last read's start: a seek", 367, 1, 2600,
+      {"all inside the buffer: at once", 1100, 20, 3600, milliseconds(0)},
+      {"before the last read's start: a seek", 1067, 1, 3600,
        kSeekCost + ReadTiming::TransferTime(1, 10)},
   };
   ReadTiming timing;
@@ -40,6 +42,7 @@ TEST(ReadTimingTest, ChargesTransferSeeksAndQueuesReadsOneAtATime) {
   }
   // No waits counted.
   EXPECT_EQ(timing.busy_total(), std::chrono::nanoseconds(milliseconds(6 * 100 + 4 * 80)) +
+                                     ReadTiming::TransferTime(kReadAheadSectors + 75, 10) +
                                      ReadTiming::TransferTime(68, 10) +
                                      ReadTiming::TransferTime(1, 10));
   EXPECT_EQ(timing.seek_count(), 4u);
