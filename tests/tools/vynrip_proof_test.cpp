@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/support/test_cddb_server.h"
@@ -82,14 +81,17 @@ class VynRipProofTest : public VynRipTest {
   Ids TocIds() {
     ToolRun toc = Tool({VYN_RIP, "toc"});
     EXPECT_EQ(toc.status, 0) << toc.err;
-    std::smatch match;
-    std::regex line("AccurateRip ids: (\\d{3})-([0-9a-f]{8})-([0-9a-f]{8})-([0-9a-f]{8})");
-    EXPECT_TRUE(std::regex_search(toc.out, match, line)) << toc.out;
-    if (match.empty())
+    // "AccurateRip ids: ccc-xxxxxxxx-xxxxxxxx-xxxxxxxx"
+    const std::string label = "AccurateRip ids: ";
+    const std::size_t at = toc.out.find(label);
+    EXPECT_NE(at, std::string::npos) << toc.out;
+    if (at == std::string::npos || toc.out.size() < at + label.size() + 30)
       return {};
-    return {std::stoi(match[1]), static_cast<std::uint32_t>(std::stoul(match[2], nullptr, 16)),
-            static_cast<std::uint32_t>(std::stoul(match[3], nullptr, 16)),
-            static_cast<std::uint32_t>(std::stoul(match[4], nullptr, 16))};
+    const std::string ids = toc.out.substr(at + label.size(), 30);
+    auto hex = [&](std::size_t from) {
+      return static_cast<std::uint32_t>(std::stoul(ids.substr(from, 8), nullptr, 16));
+    };
+    return {std::stoi(ids.substr(0, 3)), hex(4), hex(13), hex(22)};
   }
 };
 
@@ -241,9 +243,10 @@ TEST_F(VynRipProofTest, UnreadableSectorsAreListedAndEndWithStatusThree) {
 
 // The re-reads the log gives for a track.
 int ReReads(const std::string& log, int track) {
-  std::smatch match;
-  const std::regex re("Track " + std::to_string(track) + "\\n(?:.*\\n)*?  Re-reads: +(\\d+)");
-  return std::regex_search(log, match, re) ? std::stoi(match[1]) : -1;
+  const std::size_t section = log.find("Track " + std::to_string(track) + "\n");
+  const std::string label = "  Re-reads:";
+  const std::size_t line = section == std::string::npos ? section : log.find(label, section);
+  return line == std::string::npos ? -1 : std::stoi(log.substr(line + label.size()));
 }
 
 // Sectors that return wrong data the first two times they are read: a
