@@ -118,7 +118,7 @@ Result<RipReport> ProveRip(IDrive* drive,
   if (!report.accuraterip_ids) {
     report.accuraterip_note = "the disc's AccurateRip ids are not known";
   } else if (!options.accuraterip) {
-    report.accuraterip_note = "not looked up (--no-accuraterip)";
+    report.accuraterip_note = "not looked up: --no-accuraterip";
     report.accuraterip_url = AccurateRipUrl(AccurateRipServerName(), *report.accuraterip_ids);
   } else if (!measured) {
     report.accuraterip_note = "no checksums were measured";
