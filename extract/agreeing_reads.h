@@ -34,6 +34,8 @@ class AgreeingReads {
   // Where the next read goes: `count` sectors.
   BYTE* NextBuffer() { return Read(reads_); }
   int reads() const { return reads_; }
+  // The chunk's first read, once added.
+  const BYTE* FirstRead() const { return Read(0); }
   // Takes the read just made into NextBuffer(): its data lies `shift`
   // bytes behind where an exact drive puts it; sector i of the read was
   // not delivered when bit i of `failed` is set. Settles every needed

@@ -22,7 +22,11 @@ struct ReadOptions {
 struct ReadReport {
   std::vector<std::int32_t> unreadable_lbas;  // ascending, each once
   int jitter_misses = 0;
-  int rereads = 0;  // sector reads beyond each sector's first
+  // Sectors read again because a READ CD failed (the sector-by-sector
+  // retry) or, in secure mode, because two reads did not yet agree (reads
+  // beyond the two every chunk gets); the overlap of jitter correction is
+  // not counted.
+  int rereads = 0;
 };
 
 }  // namespace vyn

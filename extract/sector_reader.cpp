@@ -167,6 +167,7 @@ std::uint32_t SectorReader::ReadSecure(std::int32_t count,
   const auto first = static_cast<std::int32_t>(exact / kSectorBytes);
   const auto end = static_cast<std::int32_t>((exact + delivered + kSectorBytes - 1) / kSectorBytes);
   agreeing_reads_.Begin(count, first, end);
+  std::int64_t first_shift = 0;
   for (int attempt = 0; attempt < kSecureMaxReads; ++attempt) {
     if (attempt > 0)
       DefeatCache();
@@ -174,11 +175,19 @@ std::uint32_t SectorReader::ReadSecure(std::int32_t count,
     const ChunkRead read = ReadChunk(count, buffer);
     if (attempt >= 2)
       report_.rereads += read.end - read.begin;  // reads beyond the two every chunk gets
-    const OverlapMatch match =
-        Place(read, compare, exact, std::span<const BYTE>(buffer, chunk_bytes));
-    if (attempt == 0)
-      *miss = match.miss;
-    agreeing_reads_.Add(std::int64_t{match.offset} - exact, read.failed);
+    const std::span<const BYTE> chunk(buffer, chunk_bytes);
+    std::int64_t shift = 0;
+    if (attempt == 0 || compare) {
+      const OverlapMatch match = Place(read, compare, exact, chunk);
+      if (attempt == 0)
+        *miss = match.miss;
+      shift = std::int64_t{match.offset} - exact;
+      if (attempt == 0)
+        first_shift = shift;
+    } else {
+      shift = first_shift + ShiftFromFirstRead(read, chunk);
+    }
+    agreeing_reads_.Add(shift, read.failed);
     if (attempt > 0 && agreeing_reads_.AllSettled())
       break;
   }
@@ -197,6 +206,23 @@ std::uint32_t SectorReader::ReadSecure(std::int32_t count,
     reference_valid_ = true;
   }
   return delivered;
+}
+
+// Without a reference, the reads of a chunk are compared where the first
+// one landed: a sector of the first read is looked for in the new one, so
+// a drive that starts each read elsewhere still gives reads that agree.
+// How far behind the first read's data the new read's lies, in bytes; 0
+// when the sector is not found or the new read failed.
+std::int64_t SectorReader::ShiftFromFirstRead(const ChunkRead& read,
+                                              std::span<const BYTE> chunk) const {
+  constexpr std::uint32_t kAnchor = 4 * kSectorBytes;  // well inside the search window
+  if (!read.done || chunk.size() < kAnchor + 2 * kSectorBytes)
+    return 0;
+  const std::span<const BYTE> anchor(agreeing_reads_.FirstRead() + kAnchor, kSectorBytes);
+  const OverlapMatch match = MatchOverlap(anchor, chunk, kAnchor);
+  if (match.miss)
+    return 0;
+  return std::int64_t{match.offset} - kSectorBytes - kAnchor;
 }
 
 // Without a comparison, and for a chunk of which nothing could be asked

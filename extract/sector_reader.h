@@ -118,6 +118,8 @@ class SectorReader final : public TrackReader {
                            std::uint32_t exact,
                            std::span<BYTE> output,
                            bool* miss);
+  // Where a secure read lies relative to the chunk's first read.
+  std::int64_t ShiftFromFirstRead(const ChunkRead& read, std::span<const BYTE> chunk) const;
   // A one-sector read far from the chunk, its data dropped.
   void DefeatCache();
   // Lists the sectors of the chunk in [first, end) whose bit is set in

@@ -10,9 +10,13 @@
 
 #include "extract/sector_reader.h"
 #include "extract/track_range.h"
+#include "tests/extract/rip_track.h"
 #include "tests/extract/synthetic_pcm.h"
 #include "tests/extract/virtual_disc.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/watchdog.h"
+#include "tests/support/wav_reader.h"
 
 namespace vyn {
 namespace {
@@ -122,14 +126,17 @@ TEST_P(ReadOffsetTest, ReadingWithTheDrivesOffsetGivesBackTheTrueAudio) {
         correction_ = correction;
         SectorReader reader(correction_);
         for (int index : AudioTracks(toc)) {
-          SCOPED_TRACE("offset " + std::to_string(offset) + ", correction " +
-                       std::to_string(correction) + ", track " + std::to_string(index + 1));
-          const Ripped ripped = ReadWholeTrack(reader, disc.drive(), index, {offset, false});
-          ASSERT_FALSE(ripped.failed);
-          EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, index, offset)), "");
-          EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
-          EXPECT_EQ(ripped.report.rereads, 0);
-          EXPECT_EQ(ripped.jitter_misses, 0);
+          for (bool secure : {false, true}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", correction " +
+                         std::to_string(correction) + (secure ? ", secure" : ", burst") +
+                         ", track " + std::to_string(index + 1));
+            const Ripped ripped = ReadWholeTrack(reader, disc.drive(), index, {offset, secure});
+            ASSERT_FALSE(ripped.failed);
+            EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, index, offset)), "");
+            EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
+            EXPECT_EQ(ripped.report.rereads, 0);
+            EXPECT_EQ(ripped.jitter_misses, 0);
+          }
         }
       }
     }
@@ -150,6 +157,32 @@ TEST_P(ReadOffsetTest, AnOffsetMovesTheStreamBySamples) {
       SCOPED_TRACE(offset);
       const Ripped ripped = ReadWholeTrack(reader, disc.drive(), middle, {offset, false});
       EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, middle, offset, 0)), "");
+    }
+  });
+}
+
+// Catches a corrected stream that the worker's path (reader, WAV sink)
+// does not carry whole: the WAV file of the last track, read with the
+// drive's offset, holds the corrected audio and is the track's size.
+TEST_P(ReadOffsetTest, TheWavFileHoldsTheCorrectedAudio) {
+  FinishWithin(kDeadline, [&] {
+    VirtualDisc disc(GetParam());
+    ASSERT_TRUE(disc.ok());
+    const DiscToc& toc = disc.drive().toc;
+    const int last = AudioTracks(toc).back();
+    testing::TempFolder folder;
+    correction_ = 1;
+    SectorReader reader(correction_);
+    for (int offset : {1776, -667}) {
+      SCOPED_TRACE(offset);
+      VynVirtualSetReadOffset(0, offset);
+      const auto path = folder.path() / "last.wav";
+      const testing::RipOutcome outcome =
+          testing::RipTrack(reader, disc.drive(), last, path, {offset, false});
+      EXPECT_EQ(outcome.error, "");
+      EXPECT_EQ(FirstDifference(testing::WavData(testing::FileBytes(path)),
+                                ExpectedAudio(toc, last, offset)),
+                "");
     }
   });
 }
@@ -246,6 +279,46 @@ TEST_F(ReadErrorsTest, BurstModeListsUnreadableSectorsButCannotSeeWrongData) {
       EXPECT_EQ(ripped.report.unreadable_lbas, (std::vector<std::int32_t>{1250, 1251, 1252, 1576}));
       EXPECT_GT(ripped.report.rereads, 0);
     }
+  });
+}
+
+// Passes READ CD to the drive; each job's first read lands exactly, every
+// later one is displaced at random by up to 2 sectors.
+class ExactFirstRead final : public ReadCdChannel {
+ public:
+  BYTE Execute(const DriveRecord& drive,
+               std::span<const BYTE> cdb,
+               BYTE* buffer,
+               DWORD length) override {
+    VynVirtualSetJitter(0, first_of_job ? 0 : 2 * 588, 4049 + reads_++);
+    first_of_job = false;
+    return TransportReadCdChannel().Execute(drive, cdb, buffer, length);
+  }
+  bool first_of_job = true;
+
+ private:
+  unsigned reads_ = 0;
+};
+
+// Catches secure mode comparing reads where the drive put them rather
+// than where their audio belongs: on a drive that starts its reads early
+// or late, with correction on, reads of the same audio still agree, and
+// flaky sectors still come back bit-exact, with nothing listed.
+TEST_F(ReadErrorsTest, SecureModeWithCorrectionOnAJitteringDrive) {
+  FinishWithin(kDeadline, [&] {
+    ASSERT_TRUE(disc_.ok());
+    VynVirtualAddFlaky(0, 1300, 2, 2);
+    correction_ = 1;
+    ExactFirstRead drive;
+    SectorReader reader(correction_, drive);
+    for (int index : {0, 1, 2}) {
+      SCOPED_TRACE(index + 1);
+      drive.first_of_job = true;
+      const Ripped ripped = ReadWholeTrack(reader, disc_.drive(), index, {0, true});
+      EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(disc_.drive().toc, index, 0)), "");
+      EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
+    }
+    VynVirtualSetJitter(0, 0, 0);
   });
 }
 

@@ -8,7 +8,8 @@
 // commands before returning; two more rips show the cost of completing
 // them on the library's thread instead. Secure mode (every chunk read
 // twice with a far read between) is ripped too, and its time printed as a
-// multiple of the burst rip's.
+// multiple of the burst rip's. Each phase runs three times; the fastest
+// run is printed.
 //
 //   extract_rip_bench [folder] [tracks] [phase]
 //
@@ -40,6 +41,7 @@ namespace {
 constexpr std::int32_t kDiscFrames = 74 * 60 * 75;  // 333,000 sectors
 constexpr double kRealTimeBytesPerSecond = 176400;
 constexpr double kMegabyte = 1e6;
+constexpr int kRunsPerPhase = 3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,18 +70,27 @@ PhaseStart StartPhase() {
   return {Clock::now(), ProcessCpuSeconds()};
 }
 
+struct PhaseTime {
+  double seconds;
+  double cpu_seconds;
+};
+
+PhaseTime EndPhase(const PhaseStart& start) {
+  return {std::chrono::duration<double>(Clock::now() - start.wall).count(),
+          ProcessCpuSeconds() - start.cpu_seconds};
+}
+
 // Also prints the CPU time of all the process's threads: above the wall
-// time when reading and writing overlap. Returns the wall time.
-double Report(const char* name, std::uint64_t bytes, const PhaseStart& start, double ceiling_mbs) {
-  const double seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
-  const double cpu = ProcessCpuSeconds() - start.cpu_seconds;
+// time when reading and writing overlap.
+void Report(const char* name, std::uint64_t bytes, const PhaseTime& time, double ceiling_mbs) {
+  const double seconds = time.seconds;
+  const double cpu = time.cpu_seconds;
   const double mbs = bytes / kMegabyte / seconds;
   std::printf("%-34s %8.1f MB in %5.2f s (CPU %5.2f s) %7.1f MB/s %6.0fx real time", name,
               bytes / kMegabyte, seconds, cpu, mbs, bytes / kRealTimeBytesPerSecond / seconds);
   if (ceiling_mbs > 0)
     std::printf("  %.2fx the copy's time", ceiling_mbs / mbs);
   std::printf("  peak RSS %.1f MB\n", PeakRssMegabytes());
-  return seconds;
 }
 
 // The plain copy: the image's bytes of each track into its own file, in
@@ -212,7 +223,7 @@ int Run(const std::string& root, int tracks, const std::string& only) {
     const std::uint64_t copied = PlainCopy(image, disc.drive().toc, folder);
     const double copy_seconds = std::chrono::duration<double>(Clock::now() - start.wall).count();
     const double copy_mbs = copied / kMegabyte / copy_seconds;
-    Report("plain copy (ceiling)", copied, start, 0);
+    Report("plain copy (ceiling)", copied, EndPhase(start), 0);
 
     const DiscToc& toc = disc.drive().toc;
     const struct {
@@ -245,9 +256,18 @@ int Run(const std::string& root, int tracks, const std::string& only) {
     for (const auto& phase : kPhases) {
       if (!wanted(phase.name))
         continue;
-      start = StartPhase();
-      const std::uint64_t bytes = phase.run();
-      seconds[phase.name] = Report(phase.name, bytes, start, copy_mbs);
+      // The best of a few runs: the machine may be busy with other work.
+      std::uint64_t bytes = 0;
+      PhaseTime best{};
+      for (int run = 0; run < kRunsPerPhase; ++run) {
+        start = StartPhase();
+        bytes = phase.run();
+        const PhaseTime time = EndPhase(start);
+        if (run == 0 || time.seconds < best.seconds)
+          best = time;
+      }
+      Report(phase.name, bytes, best, copy_mbs);
+      seconds[phase.name] = best.seconds;
     }
     for (const char* correction : {"off", "on"}) {
       const std::string reader = std::string("read only, correction ") + correction;

@@ -88,13 +88,19 @@ class RipImageTest : public ::testing::Test {
   }
 
   // The WAV data of track `index` (0-based), ripped with `correction`.
-  std::vector<BYTE> Rip(VirtualDisc& disc, int index, std::int32_t correction, int* misses) {
+  std::vector<BYTE> Rip(VirtualDisc& disc,
+                        int index,
+                        std::int32_t correction,
+                        int* misses,
+                        ReadReport* report = nullptr) {
     std::atomic<std::int32_t> flag{correction};
     SectorReader reader(flag);
     const auto path = folder_.path() / ("track" + std::to_string(index + 1) + ".wav");
     const testing::RipOutcome outcome = RipTrack(reader, disc.drive(), index, path);
     EXPECT_EQ(outcome.error, "");
     *misses = outcome.jitter_misses;
+    if (report)
+      *report = reader.report();
     return WavData(FileBytes(path));
   }
 
@@ -127,10 +133,11 @@ TEST_F(RipImageTest, AmbiguousAudioIsTheImagesBytesWithCorrectionOnAndOff) {
   });
 }
 
-// Catches a failed READ CD that shifts the rest of the track: its zeros
-// become the next chunk's reference, which matches nowhere (or anywhere
-// in silence). Every sector is the image's, except the silence the failed
-// command left near the unreadable sector.
+// Catches a failed READ CD that shifts the rest of the track (its zeros
+// becoming the next chunk's reference, which matches nowhere, or anywhere
+// in silence), or that silences more than the unreadable sector: the
+// command is retried sector by sector, so every sector is the image's
+// except the unreadable one, which is silence.
 TEST_F(RipImageTest, AFailedReadLeavesSilenceInPlaceAndShiftsNothing) {
   FinishWithin(kDeadline, [&] {
     VirtualDisc disc(WriteImage());
@@ -146,24 +153,24 @@ TEST_F(RipImageTest, AFailedReadLeavesSilenceInPlaceAndShiftsNothing) {
         VynVirtualClearUnreadable(0);
         VynVirtualAddUnreadable(0, test.unreadable_lba, 1);
         int misses = 0;
-        const std::vector<BYTE> data = Rip(disc, test.track_index, correction, &misses);
+        ReadReport report;
+        const std::vector<BYTE> data = Rip(disc, test.track_index, correction, &misses, &report);
+        EXPECT_EQ(report.unreadable_lbas, std::vector<std::int32_t>{test.unreadable_lba});
         const std::int32_t first = starts_[test.track_index];
         ASSERT_EQ(data.size(), std::size_t(starts_[test.track_index + 1] - first) * kSectorBytes);
-        // The first sector that is neither the image's nor silence left by
-        // the failed command near the unreadable sector.
+        // The first sector that is not the image's, or not silence for the
+        // unreadable one.
         std::int32_t wrong = -1;
         for (std::int32_t lba = first; lba < starts_[test.track_index + 1] && wrong < 0; ++lba) {
           const auto sector =
               std::span(data).subspan(std::size_t(lba - first) * kSectorBytes, kSectorBytes);
           const bool silent =
               std::all_of(sector.begin(), sector.end(), [](BYTE b) { return b == 0; });
-          const bool near = std::abs(lba - test.unreadable_lba) < kChunkSectors;
           const bool image = std::equal(sector.begin(), sector.end(), ImageSector(lba).begin());
-          if (lba == test.unreadable_lba ? !silent : !image && !(silent && near))
+          if (lba == test.unreadable_lba ? !silent : !image)
             wrong = lba;
         }
-        EXPECT_EQ(wrong, -1) << "sector " << wrong << " is neither the image's nor the silence "
-                             << "of the failed command";
+        EXPECT_EQ(wrong, -1) << "sector " << wrong << " is not the image's, or not silence";
       }
     }
     VynVirtualClearUnreadable(0);
