@@ -4,10 +4,11 @@
 # registry, and rips a disc with vynrip to FLAC: the disc in this machine's
 # CD drive when it has one that answers, otherwise the sample disc the
 # build generates, played by the virtual drive. A real disc is looked up on
-# the CDDB server for its tags; the sample disc never is (--no-cddb), so it
-# never waits on a network. The FLAC
-# files go to ./ripped (or the folder given); running it again replaces
-# them.
+# the CDDB server for its tags and in the AccurateRip database; the sample
+# disc never is (--no-cddb, --no-accuraterip), so it never waits on a
+# network. The FLAC files,
+# with rip.log, rip.json and a cue sheet, go to ./ripped (or the folder
+# given); running it again replaces them.
 #
 #   scripts/rip-sample.sh [output-folder]
 set -euo pipefail
@@ -46,7 +47,8 @@ else
   export VYN_VIRTUAL_DRIVES="$cue"
   "$build/bin/vynrip" toc
   status=0
-  "$build/bin/vynrip" rip --format flac --no-cddb -o "$output" --overwrite || status=$?
+  "$build/bin/vynrip" rip --format flac --no-cddb --no-accuraterip -o "$output" --overwrite ||
+    status=$?
 fi
 
 if [ "$status" -eq 0 ]; then

@@ -89,7 +89,9 @@ void TestCddbServer::Serve(TcpSocket& client) {
   std::string request;
   char buffer[4096];
   const auto give_up = std::chrono::steady_clock::now() + 5s;
-  while (request.find("\n\n") == std::string::npos && !stop_ &&
+  // A request ends with an empty line, with or without CRs.
+  while (request.find("\n\n") == std::string::npos &&
+         request.find("\r\n\r\n") == std::string::npos && !stop_ &&
          std::chrono::steady_clock::now() < give_up) {
     const Received got = client.Receive(buffer, ReceiveMode::kTake, Deadline::Never());
     if (got.status == ReceiveStatus::kData)

@@ -2,7 +2,8 @@
 // with what its responder says, and can misbehave on demand (stay silent
 // with the connection open, send endless lines or bytes, trickle bytes).
 // Serves one connection at a time on its own thread; records every
-// request.
+// request. Any HTTP GET is answered alike, so the AccurateRip lookup's
+// tests use it as that database's server.
 //
 // Thread-safe: the test's thread reads what the server's thread records.
 #pragma once

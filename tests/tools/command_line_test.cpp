@@ -87,6 +87,17 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
   EXPECT_EQ(ParseCommandLine({"rip", "-f", "opus"}).value().format, OutputFormat::kOpus);
   EXPECT_FALSE(ParseCommandLine({"rip", "-f", "wav", "--no-cddb"}).value().cddb);
 
+  // How the disc is read and proved.
+  EXPECT_EQ(defaults.read_offset, 0);
+  EXPECT_FALSE(defaults.secure);
+  EXPECT_TRUE(defaults.accuraterip);
+  const Options exact =
+      ParseCommandLine({"rip", "--offset", "-5880", "--secure", "--no-accuraterip"}).value();
+  EXPECT_EQ(exact.read_offset, -5880);
+  EXPECT_TRUE(exact.secure);
+  EXPECT_FALSE(exact.accuraterip);
+  EXPECT_EQ(ParseCommandLine({"rip", "--offset", "+667"}).value().read_offset, 667);
+
   static const struct {
     std::vector<std::string> arguments;
     const char* message;
@@ -97,6 +108,10 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
       {{"rip", "--quality", "5x"}, "needs a number"},
       {{"rip", "-f", "wav", "-q", "5"}, "--quality applies to flac, mp3 and opus"},
       {{"toc", "--no-cddb"}, "has no option"},
+      {{"rip", "--offset", "5881"}, "from -5880 to 5880"},
+      {{"rip", "--offset", "six"}, "from -5880 to 5880"},
+      {{"rip", "--offset"}, "from -5880 to 5880"},
+      {{"toc", "--secure"}, "has no option"},
   };
   for (const auto& c : kWrong) {
     SCOPED_TRACE(c.message);

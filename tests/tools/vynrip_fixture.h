@@ -53,6 +53,9 @@ class VynRipTest : public RegistryTest {
         {"VYN_REGISTRY", store_path_},
         {"LD_LIBRARY_PATH", VYN_VIRTUAL_DIR},
         {"VYN_VIRTUAL_DRIVES", drives_.empty() ? cue_ : drives_},
+        // Nothing listens there: a rip's AccurateRip lookup fails at once
+        // unless a test names its own server.
+        {"VYN_ACCURATERIP_SERVER", "127.0.0.1:1"},
     };
     for (const auto& [name, value] : extra_environment_)
       environment[name] = value;

@@ -198,6 +198,15 @@ TEST_F(VynRipTest, CddbLookupAndTemplateNamesComeFromTheServer) {
   auto two = ReadCdWav(output_ + "/Some Artist - 02 Second_ Song_.wav", &why);
   ASSERT_TRUE(two) << why << "\n" << named.out;
   EXPECT_TRUE(*two == TrackBytes(150, 75));
+  // The cue sheet carries the record's titles as they are, unlike names.
+  std::ifstream sheet(output_ + "/Some Artist - Some Album.cue");
+  const std::string cue((std::istreambuf_iterator<char>(sheet)), std::istreambuf_iterator<char>());
+  for (const char* line : {"PERFORMER \"Some Artist\"\nTITLE \"Some Album\"\n",
+                           "FILE \"Some Artist - 01 First Song.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                           "    TITLE \"First Song\"\n    INDEX 01 00:00:00\n",
+                           "  TRACK 02 AUDIO\n    TITLE \"Second: Song?\"\n"}) {
+    EXPECT_TRUE(Contains(cue, line)) << line << "\n" << cue;
+  }
 
   TestCddbServer refusing(
       [](const std::string&) { return ServerReply{"HTTP/1.0 404 Not Found\r\n\r\n"}; });
@@ -286,6 +295,13 @@ TEST_F(VynRipTest, CddbTitlesKeepEveryFileInsideTheOutputFolder) {
       EXPECT_TRUE(std::equal(audio->begin(), audio->end(), first) &&
                   audio->size() == kTrackSectors * kSectorBytes)
           << file;
+    }
+    // Beside the audio, the rip's report and a cue sheet whose name comes
+    // from the record too: still inside -o.
+    // (The second run replaces those of the first.)
+    for (const char* report : {"rip.log", "rip.json", ".. - .._...cue"}) {
+      if (!before.count(output + "/" + report))
+        expected.insert(output + "/" + report);
     }
     std::set<std::string> made;
     for (const std::string& file : files_under(directory_)) {

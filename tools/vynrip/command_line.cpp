@@ -18,6 +18,16 @@ std::optional<int> PositiveNumber(std::string_view text) {
   return value;
 }
 
+std::optional<int> SignedNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
 std::optional<float> Number(std::string_view text) {
   float value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -150,6 +160,16 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!quality)
         return Wrong(option + " needs a number, like 5 or 0.8");
       options.quality = *quality;
+    } else if (option == "--offset") {
+      std::optional<std::string> text = value();
+      std::optional<int> samples = text ? SignedNumber(*text) : std::nullopt;
+      if (!samples || *samples < -kMaxReadOffset || *samples > kMaxReadOffset)
+        return Wrong("--offset needs a number of samples from -5880 to 5880, like 6 or -472");
+      options.read_offset = *samples;
+    } else if (option == "--secure") {
+      options.secure = true;
+    } else if (option == "--no-accuraterip") {
+      options.accuraterip = false;
     } else if (option == "--no-tags") {
       options.tags = false;
     } else if (option == "--no-cddb") {

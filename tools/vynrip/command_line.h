@@ -35,6 +35,9 @@ struct ReadSpeed {
   int factor = -1;  // -1: maximum
 };
 
+// The read offsets the control accepts, in stereo samples.
+inline constexpr int kMaxReadOffset = 5880;
+
 struct Options {
   Command command = Command::kNone;
   bool help = false;  // --help: show the command's usage and stop
@@ -49,6 +52,9 @@ struct Options {
   std::optional<float> quality;  // --quality: the encoder's VBR setting
   bool tags = true;              // --no-tags clears it
   bool cddb = true;              // --no-cddb clears it: no lookup at all
+  int read_offset = 0;           // --offset: the drive's read offset, in stereo samples
+  bool secure = false;           // --secure: every chunk read until two reads agree
+  bool accuraterip = true;       // --no-accuraterip clears it: no database lookup
 };
 
 // Parses the arguments after the program's name. The error's message is

@@ -1,8 +1,8 @@
 // vynrip rip: looks the disc up for tags and names (encoded formats),
 // picks the tracks, names their files, settles existing files, queues the
-// tracks on the control (to WAV, or to the format's encoder), and runs the
+// tracks on the control (to WAV, or to the format's encoder), runs the
 // queue as one batch with progress, jitter notices, the overwrite question
-// and Ctrl-C.
+// and Ctrl-C, and then proves the rip (rip_proof).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "tools/vynrip/exit_status.h"
 #include "tools/vynrip/interrupt_relay.h"
 #include "tools/vynrip/output_names.h"
+#include "tools/vynrip/rip_proof.h"
 #include "tools/vynrip/rip_run.h"
 
 namespace vyn::rip {
@@ -168,6 +169,26 @@ Result<void> Configure(IVynCDRipper* control, IDrive* drive, const Options& opti
   });
 }
 
+// How the control reads: the drive's offset and secure mode. A control
+// without these settings can still rip with the defaults.
+Result<void> ConfigureReading(IVynCDRipper* control, const Options& options) {
+  const bool defaults = options.read_offset == 0 && !options.secure;
+  ComPtr<IVynCDRipper> holder(control);
+  ComPtr<IVynRipperReading> reading = holder.As<IVynRipperReading>();
+  if (!reading) {
+    if (defaults)
+      return Ok();
+    return Error{E_NOINTERFACE, "this control cannot set a read offset or secure mode"};
+  }
+  Result<void> set = CallControl([&] {
+    HRESULT hr = reading->put_ReadOffset(options.read_offset);
+    if (SUCCEEDED(hr))
+      hr = reading->put_SecureMode(options.secure ? VARIANT_TRUE : VARIANT_FALSE);
+    return hr;
+  });
+  return set || defaults ? Ok() : set;
+}
+
 // Looks the disc up when the rip needs its record: for an encoded format's
 // tags and names, or for a template's names. True when a record is active.
 // A failed lookup ends a WAV rip that needs it for its names; an encoded
@@ -268,6 +289,8 @@ int RunRipCommand(const Options& options) {
   IVynCDRipper* control = session->control();
   if (Result<void> configured = Configure(control, d, options); !configured)
     return ReportFailure(configured.error().message);
+  if (Result<void> reading = ConfigureReading(control, options); !reading)
+    return ReportFailure(reading.error().message);
   if (encoder) {
     const bool replaces = std::any_of(planned->begin(), planned->end(),
                                       [](const PlannedTrack& plan) { return plan.replaces; });
@@ -307,10 +330,30 @@ int RunRipCommand(const Options& options) {
   std::fflush(stdout);
   if (Result<void> started = CallControl([&] { return control->RunQueue(); }); !started)
     return ReportFailure(started.error().message);
-  run.WaitUntilOver();
+  run.WaitUntilOver([&] {
+    for (std::size_t i = 0; i < planned->size(); ++i) {
+      const JobOutcome outcome = run.tracker().outcome(static_cast<int>(i));
+      const bool ended = outcome == JobOutcome::kDone || outcome == JobOutcome::kFinishing;
+      if (ended && !ResultStored((*planned)[i].track.Get()))
+        return false;
+    }
+    return true;
+  });
   const int status = Summarize(run, folder);
+
+  std::vector<RippedTrack> ripped;
+  for (std::size_t i = 0; i < planned->size(); ++i) {
+    if (run.tracker().outcome(static_cast<int>(i)) == JobOutcome::kDone)
+      ripped.push_back({(*planned)[i].track, (*planned)[i].label.number, (*planned)[i].label.file});
+  }
+  auto proof = ripped.empty() ? Result<RipReport>(RipReport{})
+                              : ProveRip(d, count, options, ripped, *have_record, folder);
+  if (!proof)
+    return ReportFailure(proof.error().message);
   if (status == kExitOk && batch->kept > 0)
     return ReportFailure(kept_text);
+  if (status == kExitOk && HasUnreadable(*proof))
+    return kExitUnreadable;
   return status;
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 // How often the wait looks again while no event comes.
 constexpr std::chrono::milliseconds kRecheck(50);
+// How long the wait lets the control keep its results before it probes anyway.
+constexpr std::chrono::seconds kResultsGrace(5);
 
 }  // namespace
 
@@ -59,15 +61,23 @@ void RipRun::Interrupt() {
   (void)control_->CancelExtraction();
 }
 
-void RipRun::WaitUntilOver() {
+void RipRun::WaitUntilOver(const std::function<bool()>& results_stored) {
   // The control has no event for the end of a run, and its busy state is
   // seen only through CancelExtraction, which answers S_FALSE exactly when
   // no run is active. It is asked only once the events say that no job
   // will start any more (or the user cancelled anyway): a cancel then
   // changes nothing, since a file being finished is finished regardless.
+  // The probe is a cancel: falling on the last job's finishing, it would
+  // mark that job's result as cancelled, so it waits for the results.
+  std::optional<std::chrono::steady_clock::time_point> settled_at;
   PumpMessagesUntil(
-      [this] {
+      [&] {
         if (!tracker_.Settled() && !tracker_.cancel_requested())
+          return false;
+        if (!settled_at)
+          settled_at = std::chrono::steady_clock::now();
+        if (results_stored && !tracker_.cancel_requested() && !results_stored() &&
+            std::chrono::steady_clock::now() - *settled_at < kResultsGrace)
           return false;
         return control_->CancelExtraction() == S_FALSE;
       },

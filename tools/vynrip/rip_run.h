@@ -8,6 +8,7 @@
 // lives on the stack of the rip command.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,11 @@ class RipRun final : public RipEvents {
   // The Ctrl-C handler, on the host thread: cancels the whole batch.
   void Interrupt();
   // Pumps the host thread's queue until the run the control started with
-  // RunQueue is over and its last event has been handled.
-  void WaitUntilOver();
+  // RunQueue is over and its last event has been handled. `results_stored`
+  // tells whether the control has kept the results of the jobs that ended:
+  // the run is probed for its end only then (or after a grace period), so
+  // the probe cannot fall on a job still being finished.
+  void WaitUntilOver(const std::function<bool()>& results_stored = {});
 
   const BatchTracker& tracker() const { return tracker_; }
   const std::vector<TrackLabel>& jobs() const { return jobs_; }

@@ -1,7 +1,7 @@
-// vynrip toc: the disc's tracks and its CDDB disc id. Duration, size and
-// the audio flag come from the Track objects; each track's own number,
-// start addresses and the disc id from the drive's disc-layout interface,
-// when the control offers it.
+// vynrip toc: the disc's tracks and its ids (CDDB, AccurateRip,
+// MusicBrainz). Duration, size and the audio flag come from the Track
+// objects; each track's own number, start addresses and the ids from the
+// drive's disc-layout interface, when the control offers it.
 #include <cstdio>
 #include <map>
 
@@ -10,6 +10,7 @@
 #include "tools/vynrip/com_session.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"
+#include "tools/vynrip/disc_facts.h"
 #include "tools/vynrip/disc_numbers.h"
 #include "tools/vynrip/drive_text.h"
 #include "tools/vynrip/exit_status.h"
@@ -65,6 +66,12 @@ int RunTocCommand(const Options& options) {
   (void)d->get_Duration(&disc_seconds);
   std::printf("Tracks: %ld, %s\n", *count, MinutesSeconds(disc_seconds).c_str());
   std::printf("CDDB disc id: %s\n", DiscIdLine(layout.Get()).c_str());
+  const DiscFacts facts = ReadDiscFacts(d, *count);
+  std::printf("AccurateRip ids: %s\n", facts.accuraterip_ids
+                                           ? AccurateRipLine(*facts.accuraterip_ids).c_str()
+                                           : "not available");
+  std::printf("MusicBrainz disc id: %s\n",
+              facts.musicbrainz_id.empty() ? "not available" : facts.musicbrainz_id.c_str());
   std::printf("%5s  %-20s  %8s  %10s  %s\n", "track", "start (mm:ss.ff lba)", "duration",
               "size (MiB)", "audio");
   const std::vector<int> numbers = DiscTrackNumbers(d, *count);

@@ -12,7 +12,8 @@ std::string UsageText(Command command) {
       return "usage: vynrip toc [-d N]\n"
              "\n"
              "Shows the disc in drive N (default 1): each track's number, start,\n"
-             "duration, size and whether it is audio, and the disc's CDDB id.\n";
+             "duration, size and whether it is audio, and the disc's ids: CDDB,\n"
+             "AccurateRip (id1-id2-cddb, with its track count) and MusicBrainz.\n";
     case Command::kCddb:
       return "usage: vynrip cddb [-d N]\n"
              "\n"
@@ -23,7 +24,8 @@ std::string UsageText(Command command) {
     case Command::kRip:
       return "usage: vynrip rip [-d N] [-t 1,3-5] [-o DIR] [-f flac|mp3|opus|wav] [-q Q]\n"
              "                  [--no-tags] [--no-cddb] [--template T] [--jitter]\n"
-             "                  [--speed S|max] [--no-overwrite|--overwrite]\n"
+             "                  [--speed S|max] [--offset N] [--secure] [--no-accuraterip]\n"
+             "                  [--no-overwrite|--overwrite]\n"
              "\n"
              "Rips audio tracks of drive N (default 1) into DIR (default the current\n"
              "folder), as one batch.\n"
@@ -43,6 +45,12 @@ std::string UsageText(Command command) {
              "  --jitter         jitter correction (slower; notices when a chunk cannot\n"
              "                   be aligned)\n"
              "  --speed S        read speed factor, or max\n"
+             "  --offset N       the drive's read offset in samples (-5880 to 5880): the\n"
+             "                   audio is shifted by N so the files hold the disc's true\n"
+             "                   samples; what lies outside the audio comes as silence\n"
+             "  --secure         read every chunk until two reads agree (slower); a\n"
+             "                   sector that never agrees is listed as unreadable\n"
+             "  --no-accuraterip do not look the checksums up in the AccurateRip database\n"
              "  --overwrite      replace existing files without asking\n"
              "  --no-overwrite   skip tracks whose file exists\n"
              "An encoded rip looks the disc up on the CDDB server first\n"
@@ -53,8 +61,14 @@ std::string UsageText(Command command) {
              "the terminal (kept when there is none): a kept WAV file ends the batch, a\n"
              "kept encoded file leaves its track out and the rest is ripped. Ctrl-C\n"
              "cancels; the file being written stays valid and holds what was read.\n"
+             "Beside the files go rip.log (how the disc was read, each track's CRC32,\n"
+             "AccurateRip checksums and verdict, unreadable sectors), rip.json (the same\n"
+             "for programs) and a cue sheet named after the album or the disc id. The\n"
+             "checksums are looked up in the AccurateRip database\n"
+             "(VYN_ACCURATERIP_SERVER, host[:port]); without a network the log says so.\n"
              "Exit status: 0 when every track was ripped, 1 on an error or a kept file,\n"
-             "130 when cancelled, 2 for a wrong command line.\n";
+             "3 when the rip finished but some sector stayed unreadable (its audio is\n"
+             "silence), 130 when cancelled, 2 for a wrong command line.\n";
     case Command::kNone:
       break;
   }
