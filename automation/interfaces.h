@@ -233,6 +233,10 @@ struct ITrackResult : IDispatch {
   // 111, 112: how it was read.
   virtual HRESULT get_ResultReadOffset(LONG* samples) = 0;
   virtual HRESULT get_ResultSecure(VARIANT_BOOL* value) = 0;
+  // 113, 114: the sectors read again and then delivered right (their LBAs,
+  // nIndex from 0); never one that stayed unreadable.
+  virtual HRESULT get_RecoveredCount(LONG* count) = 0;
+  virtual HRESULT RecoveredSector(LONG nIndex, LONG* lba) = 0;
 
  protected:
   ~ITrackResult() = default;

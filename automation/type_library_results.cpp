@@ -56,6 +56,11 @@ constexpr Member kResultMembers[] = {
                                        u"Read offset the extraction used."}),
     Bind<T, &T::get_ResultSecure>({u"ResultSecure", 112, MemberKind::kPropertyGet, kBoolOut,
                                    u"True when the extraction read in secure mode."}),
+    Bind<T, &T::get_RecoveredCount>({u"RecoveredCount", 113, MemberKind::kPropertyGet, kLongOut,
+                                     u"Number of sectors that were read again and then "
+                                     u"delivered right."}),
+    Bind<T, &T::RecoveredSector>({u"RecoveredSector", 114, MemberKind::kMethod, kIndexValue,
+                                  u"Address (LBA) of recovered sector n (from 0)."}),
 };
 
 }  // namespace

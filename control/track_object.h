@@ -58,6 +58,8 @@ class Track final : public DualObject<Track, ITrack, ITrackResult, ISupportError
   HRESULT get_ReReads(LONG* count) override;
   HRESULT get_ResultReadOffset(LONG* samples) override;
   HRESULT get_ResultSecure(VARIANT_BOOL* value) override;
+  HRESULT get_RecoveredCount(LONG* count) override;
+  HRESULT RecoveredSector(LONG nIndex, LONG* lba) override;
 
   // --- ISupportErrorInfo ---
   HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
@@ -79,6 +81,9 @@ class Track final : public DualObject<Track, ITrack, ITrackResult, ISupportError
   // zero before any extraction.
   template <class T, class Field>
   HRESULT ReadResult(T* out, Field field);
+  // Entry nIndex of list(result); DISP_E_BADINDEX past its end.
+  template <class List>
+  HRESULT ReadSector(LONG nIndex, LONG* lba, List list);
   // Makes the job for this track and hands it to the drive's control.
   HRESULT RequestExtraction(BSTR name, JobKind kind, VARIANT_BOOL write_tag, JobStart start);
 

@@ -58,6 +58,21 @@ HRESULT Track::get_Peak(LONG* level) {
   return ReadResult(level, [](const TrackResult& r) { return LONG{r.checksums.peak}; });
 }
 
+template <class List>
+HRESULT Track::ReadSector(LONG nIndex, LONG* lba, List list) {
+  if (!lba)
+    return E_POINTER;
+  bool in_range = false;
+  const HRESULT hr = ReadResult(lba, [&](const TrackResult& r) {
+    const std::vector<std::int32_t>& lbas = list(r);
+    in_range = nIndex >= 0 && static_cast<std::size_t>(nIndex) < lbas.size();
+    return in_range ? LONG{lbas[static_cast<std::size_t>(nIndex)]} : LONG{0};
+  });
+  if (FAILED(hr))
+    return hr;
+  return in_range ? S_OK : DISP_E_BADINDEX;
+}
+
 HRESULT Track::get_UnreadableCount(LONG* count) {
   return ReadResult(count, [](const TrackResult& r) {
     return static_cast<LONG>(r.report.unreadable_lbas.size());
@@ -65,17 +80,19 @@ HRESULT Track::get_UnreadableCount(LONG* count) {
 }
 
 HRESULT Track::UnreadableSector(LONG nIndex, LONG* lba) {
-  if (!lba)
-    return E_POINTER;
-  bool in_range = false;
-  const HRESULT hr = ReadResult(lba, [&](const TrackResult& r) {
-    const auto& lbas = r.report.unreadable_lbas;
-    in_range = nIndex >= 0 && static_cast<std::size_t>(nIndex) < lbas.size();
-    return in_range ? LONG{lbas[static_cast<std::size_t>(nIndex)]} : LONG{0};
+  return ReadSector(
+      nIndex, lba, [](const TrackResult& r) -> const auto& { return r.report.unreadable_lbas; });
+}
+
+HRESULT Track::get_RecoveredCount(LONG* count) {
+  return ReadResult(count, [](const TrackResult& r) {
+    return static_cast<LONG>(r.report.recovered_lbas.size());
   });
-  if (FAILED(hr))
-    return hr;
-  return in_range ? S_OK : DISP_E_BADINDEX;
+}
+
+HRESULT Track::RecoveredSector(LONG nIndex, LONG* lba) {
+  return ReadSector(
+      nIndex, lba, [](const TrackResult& r) -> const auto& { return r.report.recovered_lbas; });
 }
 
 HRESULT Track::get_JitterMisses(LONG* count) {

@@ -23,6 +23,7 @@ void AgreeingReads::Begin(std::int32_t count, std::int32_t first_needed, std::in
   first_needed_ = std::clamp(first_needed, 0, count_);
   end_needed_ = std::clamp(end_needed, first_needed_, count_);
   source_.fill(-1);
+  contested_ = 0;
   reads_ = 0;
 }
 
@@ -41,6 +42,16 @@ const BYTE* AgreeingReads::SectorOf(int read, std::int32_t sector) const {
   return Read(read) + begin;
 }
 
+bool AgreeingReads::FailedAt(int read, std::int32_t sector) const {
+  const std::int64_t begin = std::int64_t{sector} * kSectorBytes + shift_[read];
+  for (std::int64_t i = begin; i < begin + kSectorBytes; i += kSectorBytes - 1) {
+    const std::int64_t at = i >= 0 ? i / kSectorBytes : -1;
+    if (at >= 0 && at < count_ && (failed_[read] & (1u << at)))
+      return true;
+  }
+  return false;
+}
+
 void AgreeingReads::Add(std::int64_t shift, std::uint32_t failed) {
   if (reads_ >= kSecureMaxReads || !buffer_)
     return;
@@ -51,14 +62,20 @@ void AgreeingReads::Add(std::int64_t shift, std::uint32_t failed) {
     if (source_[sector] >= 0)
       continue;
     const BYTE* mine = SectorOf(read, sector);
-    if (mine == nullptr)
+    if (mine == nullptr) {
+      if (FailedAt(read, sector))
+        contested_ |= 1u << sector;
       continue;
+    }
     for (int earlier = 0; earlier < read; ++earlier) {
       const BYTE* theirs = SectorOf(earlier, sector);
-      if (theirs != nullptr && std::memcmp(mine, theirs, kSectorBytes) == 0) {
+      if (theirs == nullptr)
+        continue;
+      if (std::memcmp(mine, theirs, kSectorBytes) == 0) {
         source_[sector] = read;
         break;
       }
+      contested_ |= 1u << sector;
     }
   }
 }

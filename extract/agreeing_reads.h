@@ -43,6 +43,9 @@ class AgreeingReads {
   void Add(std::int64_t shift, std::uint32_t failed);
   bool AllSettled() const;
   bool Settled(std::int32_t sector) const { return source_[sector] >= 0; }
+  // Before it settled, a read of `sector` disagreed with an earlier one or
+  // failed.
+  bool Contested(std::int32_t sector) const { return (contested_ & (1u << sector)) != 0; }
   // Copies the chunk's bytes [from, to), counted where an exact drive puts
   // them, into `out`: settled sectors from their agreeing reads, the
   // others as zeros.
@@ -53,11 +56,14 @@ class AgreeingReads {
   // The read's bytes for `sector`, or null when they do not all lie in
   // what it delivered.
   const BYTE* SectorOf(int read, std::int32_t sector) const;
+  // The read did not deliver some of the bytes it holds for `sector`.
+  bool FailedAt(int read, std::int32_t sector) const;
 
   std::unique_ptr<BYTE[]> buffer_;  // kSecureMaxReads chunks
   std::array<std::int64_t, kSecureMaxReads> shift_{};
   std::array<std::uint32_t, kSecureMaxReads> failed_{};
   std::array<int, kChunkSectors> source_{};  // the settling read, or -1
+  std::uint32_t contested_ = 0;              // bit i: see Contested
   std::int32_t count_ = 0;
   std::int32_t first_needed_ = 0;
   std::int32_t end_needed_ = 0;

@@ -21,6 +21,11 @@ struct ReadOptions {
 // What reading a track met, for the track's result.
 struct ReadReport {
   std::vector<std::int32_t> unreadable_lbas;  // ascending, each once
+  // Sectors read more than once before they were delivered right: those a
+  // sector-by-sector retry read when nothing of their chunk stayed
+  // unreadable, and, in secure mode, those whose reads disagreed (or
+  // failed) before two agreed. Ascending, each once; never unreadable.
+  std::vector<std::int32_t> recovered_lbas;
   int jitter_misses = 0;
   // Sectors read again because a READ CD failed (the sector-by-sector
   // retry) or, in secure mode, because two reads did not yet agree (reads

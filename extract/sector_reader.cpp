@@ -143,8 +143,13 @@ std::uint32_t SectorReader::ReadBurst(std::int32_t count,
   }
   // Sectors delivered from the chunk, counted where an exact drive puts
   // them: the lead sectors were the previous chunk's.
-  ListUnreadable(kept.failed, static_cast<std::int32_t>(exact / kSectorBytes),
-                 static_cast<std::int32_t>((exact + delivered + kSectorBytes - 1) / kSectorBytes));
+  const auto first = static_cast<std::int32_t>(exact / kSectorBytes);
+  const auto end = static_cast<std::int32_t>((exact + delivered + kSectorBytes - 1) / kSectorBytes);
+  ListSectors(kept.failed, first, end, report_.unreadable_lbas);
+  // Where a sector stayed unreadable, it is what failed the chunk; its
+  // neighbours read again were never in doubt.
+  if (kept.failed == 0)
+    ListSectors(kept.retried, first, end, report_.recovered_lbas);
   reference_valid_ = false;
   if (reference_sector_) {
     const std::uint32_t reference = std::min(chunk_bytes, kSectorBytes);
@@ -193,11 +198,15 @@ std::uint32_t SectorReader::ReadSecure(std::int32_t count,
   }
   agreeing_reads_.Assemble(exact, exact + delivered, output.data());
   std::uint32_t unsettled = 0;
+  std::uint32_t recovered = 0;
   for (std::int32_t sector = first; sector < end; ++sector) {
     if (!agreeing_reads_.Settled(sector))
       unsettled |= 1u << sector;
+    else if (agreeing_reads_.Contested(sector))
+      recovered |= 1u << sector;
   }
-  ListUnreadable(unsettled, first, end);
+  ListSectors(unsettled, first, end, report_.unreadable_lbas);
+  ListSectors(recovered, first, end, report_.recovered_lbas);
   // The next chunk continues behind this one's last sector, when it was
   // delivered and settled.
   reference_valid_ = false;
@@ -286,6 +295,8 @@ SectorReader::ChunkRead SectorReader::ReadChunk(std::int32_t count, BYTE* buffer
     if (!execute(sector, 1)) {
       std::memset(buffer + std::size_t{kSectorBytes} * sector, 0, kSectorBytes);
       read.failed |= 1u << sector;
+    } else {
+      read.retried |= 1u << sector;
     }
   }
   read.done = read.failed == 0;
@@ -313,12 +324,14 @@ void SectorReader::DefeatCache() {
   (void)channel_.Execute(*drive_, cdb, scratch_sector_.get(), kSectorBytes);
 }
 
-void SectorReader::ListUnreadable(std::uint32_t failed, std::int32_t first, std::int32_t end) {
+void SectorReader::ListSectors(std::uint32_t sectors,
+                               std::int32_t first,
+                               std::int32_t end,
+                               std::vector<std::int32_t>& lbas) const {
   for (std::int32_t sector = std::max(first, 0); sector < std::min(end, kChunkSectors); ++sector) {
-    if ((failed & (1u << sector)) == 0)
+    if ((sectors & (1u << sector)) == 0)
       continue;
     const std::int32_t lba = current_lba_ + sector;
-    auto& lbas = report_.unreadable_lbas;
     const auto at = std::lower_bound(lbas.begin(), lbas.end(), lba);
     if (at == lbas.end() || *at != lba)
       lbas.insert(at, lba);

@@ -89,10 +89,11 @@ class SectorReader final : public TrackReader {
 
  private:
   struct ChunkRead {
-    std::int32_t begin = 0;    // first sector asked of the drive, behind the read floor
-    std::int32_t end = 0;      // one past the last sector asked, before the read limit
-    bool done = false;         // the drive delivered every sector asked
-    std::uint32_t failed = 0;  // bit i: sector i of the chunk was not delivered
+    std::int32_t begin = 0;     // first sector asked of the drive, behind the read floor
+    std::int32_t end = 0;       // one past the last sector asked, before the read limit
+    bool done = false;          // the drive delivered every sector asked
+    std::uint32_t failed = 0;   // bit i: sector i of the chunk was not delivered
+    std::uint32_t retried = 0;  // bit i: sector i was delivered by a retry on its own
   };
 
   std::int32_t ChunkSectors() const;
@@ -122,9 +123,12 @@ class SectorReader final : public TrackReader {
   std::int64_t ShiftFromFirstRead(const ChunkRead& read, std::span<const BYTE> chunk) const;
   // A one-sector read far from the chunk, its data dropped.
   void DefeatCache();
-  // Lists the sectors of the chunk in [first, end) whose bit is set in
-  // `failed`.
-  void ListUnreadable(std::uint32_t failed, std::int32_t first, std::int32_t end);
+  // Adds to `lbas` the sectors of the chunk in [first, end) whose bit is
+  // set in `sectors`.
+  void ListSectors(std::uint32_t sectors,
+                   std::int32_t first,
+                   std::int32_t end,
+                   std::vector<std::int32_t>& lbas) const;
 
   const std::atomic<std::int32_t>& jitter_correction_;
   ReadCdChannel& channel_;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "platform/com/bstr.h"
 #include "platform/com/stream.h"
@@ -35,6 +36,7 @@ struct Reported {
   VARIANT_BOOL complete = 0;
   ChecksumValues checksums;
   LONG unreadable = -1;
+  std::vector<LONG> recovered;  // RecoveredSector 0 .. RecoveredCount - 1
   LONG offset = -1;
   VARIANT_BOOL secure = 0;
 };
@@ -53,6 +55,16 @@ Reported Read(ITrack* track) {
   EXPECT_EQ(result->get_UnreadableCount(&r.unreadable), S_OK);
   EXPECT_EQ(result->get_ResultReadOffset(&r.offset), S_OK);
   EXPECT_EQ(result->get_ResultSecure(&r.secure), S_OK);
+  LONG recovered = -1;
+  EXPECT_EQ(result->get_RecoveredCount(&recovered), S_OK);
+  for (LONG i = 0; i < recovered; ++i) {
+    LONG lba = -1;
+    EXPECT_EQ(result->RecoveredSector(i, &lba), S_OK);
+    r.recovered.push_back(lba);
+  }
+  LONG lba = -1;
+  EXPECT_EQ(result->RecoveredSector(recovered, &lba), DISP_E_BADINDEX);
+  EXPECT_EQ(result->RecoveredSector(-1, &lba), DISP_E_BADINDEX);
   r.checksums = {static_cast<std::uint32_t>(crc), static_cast<std::uint32_t>(v1),
                  static_cast<std::uint32_t>(v2), peak};
   return r;
@@ -73,6 +85,7 @@ class TrackResultTest : public ControlTest {
   }
   void TearDown() override {
     VynVirtualSetCompletionDelay(0);
+    VynVirtualClearFlaky(0);
     long_track_ = nullptr;
     short_track_ = nullptr;
     drive_ = nullptr;
@@ -144,6 +157,8 @@ TEST_F(TrackResultTest, LateBindingReachesReadingAndResults) {
       {long_track_.As<IDispatch>().Get(), u"HasResult", 101},
       {long_track_.As<IDispatch>().Get(), u"UnreadableSector", 108},
       {long_track_.As<IDispatch>().Get(), u"ResultSecure", 112},
+      {long_track_.As<IDispatch>().Get(), u"RecoveredCount", 113},
+      {long_track_.As<IDispatch>().Get(), u"RecoveredSector", 114},
   };
   for (const auto& c : kCases) {
     std::u16string name = c.name;
@@ -166,11 +181,13 @@ TEST_F(TrackResultTest, LateBindingReachesReadingAndResults) {
 
 // Catches checksums that miss or repeat delivered bytes, the disc's first
 // or last track not recognised, an encoder job that computes nothing or
-// something else, and options not recorded as the job started.
+// something else, options not recorded as the job started, and flaky
+// sectors that secure mode recovered but the result does not name.
 TEST_F(TrackResultTest, WavAndEncoderJobsGiveTheChecksumsOfTheDeliveredAudio) {
   EXPECT_EQ(Read(long_track_.Get()).has, VARIANT_FALSE) << "nothing extracted yet";
   auto reading = control_.As<IVynRipperReading>();
   reading->put_SecureMode(VARIANT_TRUE);
+  ASSERT_EQ(VynVirtualAddFlaky(0, 2000, 2, 1), VYN_VIRTUAL_OK);
 
   ASSERT_EQ(long_track_->ExtractToWav(Name("long").Get()), S_OK);
   reading->put_SecureMode(VARIANT_FALSE);  // the running job keeps what it started with
@@ -183,6 +200,7 @@ TEST_F(TrackResultTest, WavAndEncoderJobsGiveTheChecksumsOfTheDeliveredAudio) {
   EXPECT_EQ(first.complete, VARIANT_TRUE);
   EXPECT_EQ(first.checksums, testing::ReferenceChecksums(WavData("long.wav"), true, false));
   EXPECT_EQ(first.unreadable, 0);
+  EXPECT_EQ(first.recovered, (std::vector<LONG>{2000, 2001}));
   EXPECT_EQ(first.offset, 0);
   EXPECT_EQ(first.secure, VARIANT_TRUE);
   const Reported last = Read(short_track_.Get());
@@ -190,6 +208,7 @@ TEST_F(TrackResultTest, WavAndEncoderJobsGiveTheChecksumsOfTheDeliveredAudio) {
   ASSERT_EQ(short_audio.size(), kShortTrack * 2352u);
   EXPECT_EQ(last.checksums, testing::ReferenceChecksums(short_audio, false, true));
   EXPECT_EQ(last.secure, VARIANT_FALSE);
+  EXPECT_EQ(last.recovered, std::vector<LONG>{});
   EXPECT_NE(last.checksums.peak, 0);
 
   auto journal = std::make_shared<testing::Journal>();

@@ -135,6 +135,7 @@ TEST_P(ReadOffsetTest, ReadingWithTheDrivesOffsetGivesBackTheTrueAudio) {
             EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, index, offset)), "");
             EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
             EXPECT_EQ(ripped.report.rereads, 0);
+            EXPECT_EQ(ripped.report.recovered_lbas, std::vector<std::int32_t>{});
             EXPECT_EQ(ripped.jitter_misses, 0);
           }
         }
@@ -210,7 +211,8 @@ class ReadErrorsTest : public ::testing::Test {
 // reads pass, giving up before a sector settles, or reporting settled
 // sectors as unreadable: sectors that read wrong a few times (at a chunk's
 // first and last sector, in an overlap, in the last chunk) come back
-// bit-exact and are counted as rereads.
+// bit-exact, are counted as rereads and listed as recovered, exactly
+// them, whatever else the overlap made the reader read again.
 TEST_F(ReadErrorsTest, SecureModeOutlastsFlakySectors) {
   FinishWithin(kDeadline, [&] {
     ASSERT_TRUE(disc_.ok());
@@ -228,6 +230,10 @@ TEST_F(ReadErrorsTest, SecureModeOutlastsFlakySectors) {
       EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(toc, 0, 0)), "");
       EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
       EXPECT_GT(ripped.report.rereads, 0);
+      std::vector<std::int32_t> flaky = {0, 25, 26, 40};
+      for (std::int32_t lba = 1190; lba < 1200; ++lba)
+        flaky.push_back(lba);
+      EXPECT_EQ(ripped.report.recovered_lbas, flaky);
       EXPECT_EQ(ripped.jitter_misses, 0);
     }
   });
@@ -247,6 +253,7 @@ TEST_F(ReadErrorsTest, SecureModeListsSectorsThatNeverAgree) {
       std::fill_n(expected.begin() + (lba - 1200) * 2352, 2352, 0);
     EXPECT_EQ(FirstDifference(ripped.pcm, expected), "");
     EXPECT_EQ(ripped.report.unreadable_lbas, (std::vector<std::int32_t>{1300, 1301, 1400}));
+    EXPECT_EQ(ripped.report.recovered_lbas, std::vector<std::int32_t>{});
   });
 }
 
@@ -278,6 +285,7 @@ TEST_F(ReadErrorsTest, BurstModeListsUnreadableSectorsButCannotSeeWrongData) {
       EXPECT_EQ(FirstDifference(ripped.pcm, expected), "");
       EXPECT_EQ(ripped.report.unreadable_lbas, (std::vector<std::int32_t>{1250, 1251, 1252, 1576}));
       EXPECT_GT(ripped.report.rereads, 0);
+      EXPECT_EQ(ripped.report.recovered_lbas, std::vector<std::int32_t>{});
     }
   });
 }
@@ -317,6 +325,9 @@ TEST_F(ReadErrorsTest, SecureModeWithCorrectionOnAJitteringDrive) {
       const Ripped ripped = ReadWholeTrack(reader, disc_.drive(), index, {0, true});
       EXPECT_EQ(FirstDifference(ripped.pcm, ExpectedAudio(disc_.drive().toc, index, 0)), "");
       EXPECT_EQ(ripped.report.unreadable_lbas, std::vector<std::int32_t>{});
+      const std::vector<std::int32_t> flaky =
+          index == 1 ? std::vector<std::int32_t>{1300, 1301} : std::vector<std::int32_t>{};
+      EXPECT_EQ(ripped.report.recovered_lbas, flaky);
     }
     VynVirtualSetJitter(0, 0, 0);
   });

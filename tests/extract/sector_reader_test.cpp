@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/extract/scripted_drive.h"
@@ -141,12 +143,13 @@ TEST_F(SectorReaderTest, FailedReadsAreRetriedAndWhatStaysUnreadableIsListedSile
     std::set<std::int32_t> unreadable;
     std::vector<ReadStatus> statuses;
     int rereads;
+    std::pair<std::int32_t, std::int32_t> recovered;  // [first, end) of the LBAs
   } kCases[] = {
-      {"one failure, correction off", 0, {1}, {}, std::vector(4, kChunk), 26},
-      {"one failure, correction on", 1, {1}, {}, std::vector(4, kChunk), 26},
-      {"unreadable, correction off", 0, {}, {1030, 1031, 1051}, std::vector(4, kChunk), 26},
-      {"unreadable, correction on", 1, {}, {1030, 1031}, {kChunk, kMiss, kChunk, kChunk}, 26},
-      {"unreadable overlap's end", 1, {}, {1044}, {kChunk, kMiss, kChunk, kChunk}, 52},
+      {"one failure, correction off", 0, {1}, {}, std::vector(4, kChunk), 26, {1026, 1052}},
+      {"one failure, correction on", 1, {1}, {}, std::vector(4, kChunk), 26, {1026, 1045}},
+      {"unreadable, correction off", 0, {}, {1030, 1031, 1051}, std::vector(4, kChunk), 26, {}},
+      {"unreadable, correction on", 1, {}, {1030, 1031}, {kChunk, kMiss, kChunk, kChunk}, 26, {}},
+      {"unreadable overlap's end", 1, {}, {1044}, {kChunk, kMiss, kChunk, kChunk}, 52, {}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);
@@ -165,6 +168,9 @@ TEST_F(SectorReaderTest, FailedReadsAreRetriedAndWhatStaysUnreadableIsListedSile
     EXPECT_EQ(report.unreadable_lbas,
               std::vector<std::int32_t>(test.unreadable.begin(), test.unreadable.end()));
     EXPECT_EQ(report.rereads, test.rereads);
+    std::vector<std::int32_t> recovered(test.recovered.second - test.recovered.first);
+    std::iota(recovered.begin(), recovered.end(), test.recovered.first);
+    EXPECT_EQ(report.recovered_lbas, recovered);
     EXPECT_EQ(report.jitter_misses, std::count(test.statuses.begin(), test.statuses.end(), kMiss));
   }
 }

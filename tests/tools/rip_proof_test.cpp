@@ -203,6 +203,7 @@ RipReport SampleReport() {
   two.start_lba = 150;
   two.sectors = 75;
   two.unreadable_lbas = {160, 161};
+  two.recovered_lbas = {150, 152, 153, 154, 158, 170, 171};
   two.verdict = {AccurateRipStatus::kMismatch, 0, 0, 4};
   report.tracks = {one, two};
   return report;
@@ -238,7 +239,8 @@ TEST(RipReportTest, CueSheetHasOneFilePerTrack) {
 }
 
 // The summary must never call a rip with unreadable sectors or a mismatch
-// accurate, and the log must list the sectors and the verdicts.
+// accurate, and the log must list the sectors (recovered ones as ranges
+// of neighbours) and the verdicts.
 TEST(RipReportTest, LogAndSummarySayWhatIsWrong) {
   RipReport report = SampleReport();
   EXPECT_EQ(RipSummary(report),
@@ -249,7 +251,9 @@ TEST(RipReportTest, LogAndSummarySayWhatIsWrong) {
        {"Read offset:         +6 samples", "AccurateRip ids:     0000f21c-00027ef8-05021002 (002",
         "  Unreadable:        2 sectors: 160 161", "accurately ripped (v1, confidence 3",
         "mismatch (best confidence 4)", "  CRC32:             0a0b0c0d",
-        "  Title:             First Line\n"}) {
+        "  Title:             First Line\n",
+        "  Re-read and recovered: 150, 152-154, 158, 170-171\n",
+        "  Re-read and recovered: none\n"}) {
     EXPECT_NE(log.find(part), std::string::npos) << part << "\n" << log;
   }
   EXPECT_TRUE(HasUnreadable(report));

@@ -27,7 +27,8 @@ std::string FileText(const std::string& path) {
 
 // The facts of rip.json that the tests check, read by Python's own JSON
 // parser: it fails on a file that is not JSON. One line per track:
-// "number file start_lba sectors crc32 v1 v2 peak status confidence [lbas]".
+// "number file start_lba sectors crc32 v1 v2 peak status confidence
+// [unreadable lbas] [recovered lbas]".
 std::string JsonFacts(const std::string& path) {
   const char* script = R"(
 import json, sys
@@ -38,7 +39,7 @@ for key in ('program', 'date', 'drive', 'read_offset', 'secure', 'cddb_disc_id',
 for t in report['tracks']:
     print(t['number'], t['file'], t['start_lba'], t['sectors'], t['crc32'],
           t['accuraterip_v1'], t['accuraterip_v2'], t['peak'], t['accuraterip']['status'],
-          t['accuraterip']['confidence'], t['unreadable_lbas'])
+          t['accuraterip']['confidence'], t['unreadable_lbas'], t['recovered_lbas'])
 )";
   ChildProcess python({VYN_PYTHON3, "-c", script, path}, {});
   const int status = python.Wait(std::chrono::seconds(30));
@@ -190,9 +191,9 @@ TEST_F(VynRipProofTest, ARipIsJudgedByTheAccurateRipServer) {
   const std::string second = output_ + "/Track 02.wav";
   EXPECT_EQ(JsonFacts(output_ + "/rip.json"),
             "1 " + first + " 0 150 " + Hex(Crc32(one)) + " " + Hex(sums_one.v1) + " " +
-                Hex(sums_one.v2) + " " + std::to_string(Peak(one)) + " accurate 7 []\n" + "2 " +
+                Hex(sums_one.v2) + " " + std::to_string(Peak(one)) + " accurate 7 [] []\n" + "2 " +
                 second + " 150 75 " + Hex(Crc32(two)) + " " + Hex(sums_two.v1) + " " +
-                Hex(sums_two.v2) + " " + std::to_string(Peak(two)) + " accurate 3 []\n");
+                Hex(sums_two.v2) + " " + std::to_string(Peak(two)) + " accurate 3 [] []\n");
 
   const std::string cue = FileText(output_ + "/" + Hex(ids.cddb) + ".cue");
   EXPECT_TRUE(Contains(cue, "REM DISCID " + Hex(ids.cddb) + "\n")) << cue;
@@ -218,11 +219,12 @@ TEST_F(VynRipProofTest, ARipIsJudgedByTheAccurateRipServer) {
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   log = FileText(output_ + "/rip.log");
   EXPECT_TRUE(Contains(log, "AccurateRip:       not in the database")) << log;
-  EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), "not-in-database None []")) << log;
+  EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), "not-in-database None [] []")) << log;
 }
 
 // Unreadable sectors arrive as silence at exactly their place, are listed
-// in the log and the report, and the rip ends with status 3.
+// in the log and the report (their neighbours, read again beside them, not
+// as recovered), and the rip ends with status 3.
 TEST_F(VynRipProofTest, UnreadableSectorsAreListedAndEndWithStatusThree) {
   extra_environment_["VYN_VIRTUAL_UNREADABLE"] = "160-161";
   extra_environment_["VYN_ACCURATERIP_SERVER"] = "127.0.0.1:1";  // nothing listens
@@ -238,7 +240,7 @@ TEST_F(VynRipProofTest, UnreadableSectorsAreListedAndEndWithStatusThree) {
   EXPECT_TRUE(Contains(log, "Unreadable:        2 sectors: 160 161")) << log;
   EXPECT_TRUE(Contains(log, "2 unreadable sectors in track 2")) << log;
   EXPECT_TRUE(Contains(log, "AccurateRip note:    cannot connect")) << log;
-  EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), "unavailable None [160, 161]"));
+  EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), "unavailable None [160, 161] []\n"));
 }
 
 // The re-reads the log gives for a track.
@@ -251,7 +253,7 @@ int ReReads(const std::string& log, int track) {
 
 // Sectors that return wrong data the first two times they are read: a
 // burst rip delivers the wrong data without a word, a secure rip the exact
-// audio, and its log shows the extra reads it took.
+// audio, and its log shows the extra reads it took and names the sectors.
 TEST_F(VynRipProofTest, SecureModeRipsFlakySectorsExactly) {
   std::string why;
   ToolRun clean = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--secure"});
@@ -265,6 +267,7 @@ TEST_F(VynRipProofTest, SecureModeRipsFlakySectorsExactly) {
   auto wrong = ReadCdWav(output_ + "/Track 01.wav", &why);
   ASSERT_TRUE(wrong) << why;
   EXPECT_FALSE(*wrong == TrackBytes(0, 150)) << "the flaky sectors should fool a burst rip";
+  EXPECT_TRUE(Contains(FileText(output_ + "/rip.log"), "  Re-read and recovered: none\n"));
 
   ToolRun run = Rip({"rip", "--format", "wav", "-o", output_, "--overwrite", "--secure"});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -275,6 +278,12 @@ TEST_F(VynRipProofTest, SecureModeRipsFlakySectorsExactly) {
   EXPECT_TRUE(Contains(log, "Read mode:           secure")) << log;
   EXPECT_GT(ReReads(log, 1), clean_rereads) << log;
   EXPECT_TRUE(Contains(log, "Unreadable:        none")) << log;
+  ASSERT_TRUE(Contains(log, "Track 1\n")) << log;
+  const std::string first_track = log.substr(log.find("Track 1\n"));
+  EXPECT_TRUE(Contains(first_track.substr(0, first_track.find("\nTrack 2\n")),
+                       "  Re-read and recovered: 20-21\n"))
+      << log;
+  EXPECT_TRUE(Contains(JsonFacts(output_ + "/rip.json"), " [] [20, 21]\n")) << log;
 }
 
 // A drive's read offset given with --offset gives back the disc's true

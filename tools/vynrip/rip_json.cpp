@@ -83,6 +83,10 @@ std::string TrackObject(const TrackReport& track, const std::string& indent) {
   for (long lba : track.unreadable_lbas)
     lbas.push_back(std::to_string(lba));
   members.Add("unreadable_lbas", Array(lbas, indent + "  "));
+  lbas.clear();
+  for (long lba : track.recovered_lbas)
+    lbas.push_back(std::to_string(lba));
+  members.Add("recovered_lbas", Array(lbas, indent + "  "));
   members.Add("rereads", std::to_string(track.rereads));
   members.Add("jitter_misses", std::to_string(track.jitter_misses));
   members.Add("accuraterip", VerdictObject(track.verdict, indent + "  "));

@@ -7,10 +7,11 @@
 namespace vyn::rip {
 namespace {
 
-// One "label: value" line; a value from CDDB data cannot break it.
+// One "label: value" line; a value from CDDB data cannot break it. A
+// label too long for the column is followed by one space.
 std::string Line(const char* label, std::string value) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%-21s", label);
+  char head[64];
+  std::snprintf(head, sizeof head, "%-20s ", label);
   for (char& c : value) {
     if (c == '\r' || c == '\n')
       c = ' ';
@@ -45,6 +46,23 @@ std::string UnreadableText(const std::vector<long>& lbas) {
   return text;
 }
 
+// Ascending LBAs, runs of neighbours as ranges: "1200-1203, 1310".
+std::string LbaRanges(const std::vector<long>& lbas) {
+  if (lbas.empty())
+    return "none";
+  std::string text;
+  for (std::size_t i = 0; i < lbas.size();) {
+    std::size_t last = i;
+    while (last + 1 < lbas.size() && lbas[last + 1] == lbas[last] + 1)
+      ++last;
+    text += (text.empty() ? "" : ", ") + std::to_string(lbas[i]);
+    if (last > i)
+      text += "-" + std::to_string(lbas[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
 std::string TrackText(const TrackReport& track) {
   std::string text = "Track " + std::to_string(track.number) + "\n";
   text += Line("  File:", track.file);
@@ -69,6 +87,7 @@ std::string TrackText(const TrackReport& track) {
   if (track.jitter_misses > 0)
     text += Line("  Jitter misses:", std::to_string(track.jitter_misses));
   text += Line("  Unreadable:", UnreadableText(track.unreadable_lbas));
+  text += Line("  Re-read and recovered:", LbaRanges(track.recovered_lbas));
   return text + "\n";
 }
 

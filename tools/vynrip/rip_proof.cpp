@@ -68,6 +68,13 @@ void ReadTrackResult(ITrack* track, TrackReport& report) {
     if (SUCCEEDED(result->UnreadableSector(i, &lba)))
       report.unreadable_lbas.push_back(lba);
   }
+  LONG recovered = 0;
+  (void)result->get_RecoveredCount(&recovered);
+  for (LONG i = 0; i < recovered; ++i) {
+    LONG lba = 0;
+    if (SUCCEEDED(result->RecoveredSector(i, &lba)))
+      report.recovered_lbas.push_back(lba);
+  }
 }
 
 Result<RipReport> ProveRip(IDrive* drive,

@@ -40,6 +40,7 @@ struct TrackReport {
   std::uint32_t accuraterip_v2 = 0;
   int peak = 0;  // largest |sample|, 0..32768
   std::vector<long> unreadable_lbas;
+  std::vector<long> recovered_lbas;  // read again, then delivered right
   long rereads = 0;
   long jitter_misses = 0;
   AccurateRipVerdict verdict;
