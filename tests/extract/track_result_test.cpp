@@ -82,7 +82,7 @@ TEST_F(TrackResultTest, EachJobKeepsItsChecksumsReportAndOptions) {
   context_.options = {-667, true};
   std::vector<ReadOptions> prepared;
   track_.on_prepare = [&](const ReadOptions& options) { prepared.push_back(options); };
-  track_.report = {{1200, 1201}, 2, 7};
+  track_.report = {{1200, 1201}, {1202}, 2, 7};
   Run({Job(0), Job(1), Job(2)});
 
   ASSERT_EQ(prepared.size(), 3u);
@@ -96,6 +96,7 @@ TEST_F(TrackResultTest, EachJobKeepsItsChecksumsReportAndOptions) {
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.checksums, ChecksumsOf(3, 3, kEdges[index]));
     EXPECT_EQ(result.report.unreadable_lbas, (std::vector<std::int32_t>{1200, 1201}));
+    EXPECT_EQ(result.report.recovered_lbas, (std::vector<std::int32_t>{1202}));
     EXPECT_EQ(result.report.jitter_misses, 2);
     EXPECT_EQ(result.report.rereads, 7);
     EXPECT_EQ(result.options.offset_samples, -667);

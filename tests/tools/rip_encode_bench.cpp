@@ -177,14 +177,17 @@ int Run(int minutes, int tracks, const std::string& root) {
     return RunTimed(argv, env, log);
   };
 
-  // The PCM the reference encoders read: the WAV rip's files.
+  // The PCM the reference encoders read: the WAV rip's audio files (not
+  // its log, report and cue sheet).
   const std::string wav_folder = folder + "/wav";
   const Timed wav = rip("wav", nullptr, wav_folder, {});
   if (Failed("the WAV rip", wav, log))
     return 1;
   std::vector<std::string> wav_files;
-  for (const auto& entry : std::filesystem::directory_iterator(wav_folder))
-    wav_files.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(wav_folder)) {
+    if (entry.path().extension() == ".wav")
+      wav_files.push_back(entry.path().string());
+  }
   std::sort(wav_files.begin(), wav_files.end());
 
   std::vector<std::string> flac_argv = {"flac",          "-5", "-f", "-s", "--output-prefix",
