@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/drive_object.h"
+#include "tests/com_server/late_binding.h"
 #include "tests/drive/virtual_drive_fixture.h"
 
 namespace vyn {
@@ -78,16 +79,8 @@ TEST_F(DiscLayoutTest, AccurateRipIdentifiersOfACdExtraDisc) {
   EXPECT_EQ(layout->get_AccurateRipId1(nullptr), E_POINTER);
 
   ComPtr<IDispatch> dispatch = drive.As<IDispatch>();
-  OLECHAR name[] = u"AccurateRipId2";
-  OLECHAR* names[] = {name};
-  DISPID id = 0;
-  ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
-  EXPECT_EQ(id, 109);
-  DISPPARAMS none{};
-  Variant result;
-  ASSERT_EQ(dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
-                             result.get(), nullptr, nullptr),
-            S_OK);
+  EXPECT_EQ(testing::DispidOf(dispatch.Get(), u"AccurateRipId2"), 109);
+  Variant result = testing::Get(dispatch.Get(), u"AccurateRipId2");
   ASSERT_EQ(result->vt, VT_I4);
   EXPECT_EQ(result->lVal, 67951);
   drive->Shutdown();
