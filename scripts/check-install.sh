@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks what a user installs, from a finished build folder: installs it into
 # a temporary prefix and rips the installed sample disc with the installed
-# tools alone (a fresh HOME, no build tree on any path, no network), builds a
-# C++ host against the installed headers and pkg-config file, builds the
-# Debian package and lists its contents and dependencies, and renders each
-# manual page with man's warnings on.
+# tools alone (a fresh HOME, no build tree on any path, no network), drives
+# the installed bash and zsh completion, builds a C++ host against the
+# installed headers and pkg-config file, builds the Debian package and lists
+# its contents and dependencies, and renders each manual page with man's
+# warnings on.
 #
 #   scripts/check-install.sh build-folder
 set -euo pipefail
@@ -31,8 +32,8 @@ clean=(env -i PATH=/usr/bin:/bin HOME="$tmp/home" VYN_SYSTEM_REGISTRY="$tmp/none
 "${clean[@]}" "$prefix/bin/vynregsvr" "$prefix/lib/libvynctl.so"
 "${clean[@]}" "$prefix/bin/vynregsvr" "$prefix/lib/libvynenc.so"
 test -f "$tmp/home/.local/share/vyn/classes.reg"
-"${clean[@]}" VYN_VIRTUAL_DRIVES="$prefix/share/vyn/sample.cue" \
-  "$prefix/bin/vynrip" rip --no-cddb -o "$tmp/ripped" --overwrite </dev/null >"$tmp/rip.out" 2>&1 || {
+"${clean[@]}" "$prefix/bin/vynrip" rip --image "$prefix/share/vyn/sample.cue" --no-cddb \
+  -o "$tmp/ripped" --overwrite </dev/null >"$tmp/rip.out" 2>&1 || {
   cat "$tmp/rip.out" >&2
   echo "install: the installed vynrip failed on the installed sample disc" >&2
   exit 1
@@ -42,12 +43,17 @@ for n in $(seq -f %02g 1 "$tracks"); do
   flac --silent --test "$tmp/ripped/Track $n.flac"
 done
 echo "ripped and decoded $tracks tracks"
+# The images may also be named in the environment.
+"${clean[@]}" VYN_VIRTUAL_DRIVES="$prefix/share/vyn/sample.cue" "$prefix/bin/vynrip" toc >/dev/null
 # Without images asked for, the installed control sees only the machine's
 # own drives (none, here, is fine): the virtual drive never hides them.
 if "${clean[@]}" "$prefix/bin/vynrip" drives 2>&1 | grep -q "Virtual CD"; then
   echo "install: the installed control found the virtual drive without being asked" >&2
   exit 1
 fi
+
+echo "=== install: shell completion"
+"$(dirname "$0")/check-completion.sh" "$prefix"
 
 echo "=== install: a C++ host against the installed headers and vynctl.pc"
 cat >"$tmp/host.cpp" <<'CPP'
@@ -74,7 +80,7 @@ echo "$contents"
 # The dependencies are computed from the libraries the binaries link.
 grep -q libflac <<<"$(dpkg-deb -f "$deb" Depends)"
 for file in usr/bin/vynrip usr/bin/vynregsvr usr/bin/TarnwellDemo usr/lib/vyn/virtual/libwnaspi32.so \
-  usr/share/vyn/sample.cue usr/share/man/man1/vynrip.1.gz; do
+  usr/share/vyn/sample.cue usr/share/man/man1/vynrip.1.gz usr/share/doc/vyn/copyright; do
   grep -q " \./$file\$" <<<"$contents" || { echo "install: $file is not in the package" >&2; exit 1; }
 done
 

@@ -17,6 +17,8 @@ packages=(
   libdiscid-dev
   # the manual pages, and the Debian package's computed dependencies
   scdoc dpkg-dev file man-db
+  # the shells whose completion the tests drive
+  bash-completion zsh
 )
 
 missing=()

@@ -43,12 +43,10 @@ if [ -n "$real_drive" ]; then
 else
   cue="$build/share/sample-disc/sample.cue"
   echo "=== No CD drive here: ripping the sample disc $cue through the virtual drive"
-  export LD_LIBRARY_PATH="$build/lib/virtual${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  export VYN_VIRTUAL_DRIVES="$cue"
-  "$build/bin/vynrip" toc
+  "$build/bin/vynrip" toc --image "$cue"
   status=0
-  "$build/bin/vynrip" rip --format flac --no-cddb --no-accuraterip -o "$output" --overwrite ||
-    status=$?
+  "$build/bin/vynrip" rip --image "$cue" --format flac --no-cddb --no-accuraterip \
+    -o "$output" --overwrite || status=$?
 fi
 
 if [ "$status" -eq 0 ]; then

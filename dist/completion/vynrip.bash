@@ -21,8 +21,12 @@ _vynrip() {
   fi
 
   case $prev in
-    -o)
+    -o | --output)
       _filedir -d
+      return
+      ;;
+    --image)
+      _filedir cue
       return
       ;;
     -f | --format)
@@ -33,16 +37,16 @@ _vynrip() {
       COMPREPLY=($(compgen -W "max" -- "$cur"))
       return
       ;;
-    -d | -t | -q | --quality | --template | --offset)
+    -d | --drive | -t | --tracks | -q | --quality | --template | --offset)
       return
       ;;
   esac
 
-  local options="--help"
+  local options="--help --image"
   case $command in
-    toc | cddb) options+=" -d" ;;
+    toc | cddb) options+=" -d --drive" ;;
     rip)
-      options+=" -d -t -o -f --format -q --quality --no-tags --no-cddb --template --jitter
+      options+=" -d --drive -t --tracks -o --output -f --format -q --quality --no-tags --no-cddb --template --jitter
         --speed --offset --secure --no-accuraterip --overwrite --no-overwrite"
       ;;
   esac

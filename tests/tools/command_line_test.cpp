@@ -97,6 +97,9 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
   EXPECT_TRUE(exact.secure);
   EXPECT_FALSE(exact.accuraterip);
   EXPECT_EQ(ParseCommandLine({"rip", "--offset", "+667"}).value().read_offset, 667);
+  // Every command plays images; each --image is one more drive.
+  EXPECT_EQ(ParseCommandLine({"drives", "--image", "a.cue", "--image", "b.cue"}).value().images,
+            (std::vector<std::string>{"a.cue", "b.cue"}));
 
   static const struct {
     std::vector<std::string> arguments;
@@ -112,6 +115,7 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
       {{"rip", "--offset", "six"}, "from -5880 to 5880"},
       {{"rip", "--offset"}, "from -5880 to 5880"},
       {{"toc", "--secure"}, "has no option"},
+      {{"toc", "--image"}, "--image needs a disc image"},
   };
   for (const auto& c : kWrong) {
     SCOPED_TRACE(c.message);

@@ -479,6 +479,37 @@ TEST_F(VynRipTest, ATrackWhoseFileCannotBeFinishedIsTheOneThatFailed) {
   EXPECT_TRUE(ReadCdWav(output_ + "/Track 02.wav", &why)) << why;
 }
 
+// --image alone plays disc images: vynrip finds the virtual drive beside
+// itself, with neither the loader's path nor VYN_VIRTUAL_DRIVES set, and a
+// second image is drive 2. An image it cannot read is named, not played as
+// an empty drive or the machine's own.
+TEST_F(VynRipTest, ImageOptionPlaysImagesWithoutAnyEnvironment) {
+  extra_environment_ = {{"LD_LIBRARY_PATH", ""}, {"VYN_VIRTUAL_DRIVES", ""}};
+  auto other = virtual_drive::WriteSyntheticImage("synthetic:a75", directory_, "other");
+  ASSERT_TRUE(other.ok()) << other.error().message;
+
+  ToolRun drives = Rip({"drives", "--image", cue_, "--image", *other});
+  EXPECT_EQ(drives.status, 0) << drives.err;
+  EXPECT_TRUE(Contains(drives.out, "1: ")) << drives.out;
+  EXPECT_TRUE(Contains(drives.out, "(2 tracks, 0:03)")) << drives.out;
+  EXPECT_TRUE(Contains(drives.out, "(1 track, 0:01)")) << drives.out;
+
+  ToolRun rip = Rip({"rip", "--format", "wav", "--image", cue_, "-o", output_, "--overwrite"});
+  ASSERT_EQ(rip.status, 0) << rip.out << rip.err;
+  std::string why;
+  auto two = ReadCdWav(output_ + "/Track 02.wav", &why);
+  ASSERT_TRUE(two) << why;
+  EXPECT_TRUE(*two == TrackBytes(150, 75));
+
+  for (const std::string& unreadable : {directory_ + "/missing.cue", directory_}) {
+    SCOPED_TRACE(unreadable);
+    ToolRun run = Rip({"toc", "--image", unreadable});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "vynrip: cannot read the disc image '" + unreadable + "'"))
+        << run.err;
+  }
+}
+
 // A disc image that is a FIFO, or names one as its file, blocks the
 // creation of the control forever; it must leave its drive empty with a
 // message instead, and the other drives work.

@@ -50,7 +50,7 @@ std::optional<Command> CommandNamed(std::string_view name) {
 
 // Which options a command takes.
 bool Takes(Command command, std::string_view option) {
-  if (option == "--help" || option == "-h")
+  if (option == "--help" || option == "-h" || option == "--image")
     return true;
   if (option == "-d" || option == "--drive")
     return command != Command::kDrives;
@@ -137,6 +137,11 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!text || text->empty())
         return Wrong("--template needs a template, like \"%6 %2\"");
       options.name_template = *text;
+    } else if (option == "--image") {
+      std::optional<std::string> text = value();
+      if (!text || text->empty())
+        return Wrong("--image needs a disc image, like sample.cue");
+      options.images.push_back(*text);
     } else if (option == "--jitter") {
       options.jitter = true;
     } else if (option == "--speed") {

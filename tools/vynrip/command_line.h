@@ -49,12 +49,13 @@ struct Options {
   std::optional<ReadSpeed> speed;
   OverwritePolicy overwrite = OverwritePolicy::kAsk;
   OutputFormat format = OutputFormat::kFlac;
-  std::optional<float> quality;  // --quality: the encoder's VBR setting
-  bool tags = true;              // --no-tags clears it
-  bool cddb = true;              // --no-cddb clears it: no lookup at all
-  int read_offset = 0;           // --offset: the drive's read offset, in stereo samples
-  bool secure = false;           // --secure: every chunk read until two reads agree
-  bool accuraterip = true;       // --no-accuraterip clears it: no database lookup
+  std::optional<float> quality;     // --quality: the encoder's VBR setting
+  bool tags = true;                 // --no-tags clears it
+  bool cddb = true;                 // --no-cddb clears it: no lookup at all
+  int read_offset = 0;              // --offset: the drive's read offset, in stereo samples
+  bool secure = false;              // --secure: every chunk read until two reads agree
+  bool accuraterip = true;          // --no-accuraterip clears it: no database lookup
+  std::vector<std::string> images;  // --image: disc images played in place of the drives
 };
 
 // Parses the arguments after the program's name. The error's message is

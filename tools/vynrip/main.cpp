@@ -56,7 +56,11 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(options->command).c_str(), stdout);
     return kExitOk;
   }
-  UseInstalledVirtualDrives();
+  if (options->images.empty()) {
+    UseInstalledVirtualDrives();
+  } else if (auto images = UseDiscImages(options->images); !images) {
+    return ReportFailure(images.error().message);
+  }
   CoInitialize(nullptr);
   int status = Run(*options);
   CoUninitialize();

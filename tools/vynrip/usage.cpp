@@ -5,17 +5,17 @@ namespace vyn::rip {
 std::string UsageText(Command command) {
   switch (command) {
     case Command::kDrives:
-      return "usage: vynrip drives\n"
+      return "usage: vynrip drives [--image FILE]\n"
              "\n"
              "Lists the CD drives the control finds, with their numbers for -d.\n";
     case Command::kToc:
-      return "usage: vynrip toc [-d N]\n"
+      return "usage: vynrip toc [-d N] [--image FILE]\n"
              "\n"
              "Shows the disc in drive N (default 1): each track's number, start,\n"
              "duration, size and whether it is audio, and the disc's ids: CDDB,\n"
              "AccurateRip (id1-id2-cddb, with its track count) and MusicBrainz.\n";
     case Command::kCddb:
-      return "usage: vynrip cddb [-d N]\n"
+      return "usage: vynrip cddb [-d N] [--image FILE]\n"
              "\n"
              "Looks the disc in drive N up on the CDDB server and shows the records\n"
              "found and the text of the active one. VYN_CDDB_SERVER (host[:port]) and\n"
@@ -25,7 +25,7 @@ std::string UsageText(Command command) {
       return "usage: vynrip rip [-d N] [-t 1,3-5] [-o DIR] [-f flac|mp3|opus|wav] [-q Q]\n"
              "                  [--no-tags] [--no-cddb] [--template T] [--jitter]\n"
              "                  [--speed S|max] [--offset N] [--secure] [--no-accuraterip]\n"
-             "                  [--no-overwrite|--overwrite]\n"
+             "                  [--no-overwrite|--overwrite] [--image FILE]\n"
              "\n"
              "Rips audio tracks of drive N (default 1) into DIR (default the current\n"
              "folder), as one batch.\n"
@@ -53,6 +53,9 @@ std::string UsageText(Command command) {
              "  --no-accuraterip do not look the checksums up in the AccurateRip database\n"
              "  --overwrite      replace existing files without asking\n"
              "  --no-overwrite   skip tracks whose file exists\n"
+             "  --image FILE     rip a disc image (a cue sheet) played by a virtual drive\n"
+             "                   in place of the machine's drives; given twice, the\n"
+             "                   second is drive 2\n"
              "An encoded rip looks the disc up on the CDDB server first\n"
              "(VYN_CDDB_SERVER, VYN_CDDB_EMAIL, http_proxy); when that fails it warns\n"
              "and rips untagged with \"Track NN\" names. A WAV rip looks up only for\n"
@@ -80,8 +83,9 @@ std::string UsageText(Command command) {
          "  cddb     look a disc up on the CDDB server\n"
          "  rip      rip tracks to FLAC, MP3, Opus or WAV files\n"
          "\n"
-         "vynrip COMMAND --help shows a command's options. The control must be\n"
-         "registered first: vynregsvr path/to/libvynctl.so.\n";
+         "vynrip COMMAND --help shows a command's options; every command takes\n"
+         "--image FILE to use a disc image (a cue sheet) in place of the machine's\n"
+         "drives. The control must be registered first: vynregsvr path/to/libvynctl.so.\n";
 }
 
 }  // namespace vyn::rip
