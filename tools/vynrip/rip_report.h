@@ -47,7 +47,7 @@ struct TrackReport {
 };
 
 struct RipReport {
-  std::string program;  // "vynrip 0.1"
+  std::string program;  // "vynrip 0.1.0"
   std::string date;     // ISO 8601, UTC
   std::string drive;
   int read_offset = 0;
