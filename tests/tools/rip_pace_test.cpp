@@ -121,7 +121,8 @@ TEST(RipPaceFormatTest, FiguresKeepTheirWidthAndSayWhenNothingIsKnown) {
 // A batch of three tracks (10 s, 20 s and 10 s of audio) read at 10x,
 // then stalled, then the third started once the second failed half-way.
 // The batch's time left must cover the tracks still to come; the track's
-// speed must start afresh with each track; the gap between tracks counts
+// speed must start afresh with each track and stay once it is read; the
+// gap between tracks counts
 // against the batch's speed; a track passed over is no speed.
 TEST(RipPaceTest, TrackAndBatchFiguresFollowTheBatch) {
   enum Event { kStart, kProgress, kLook };
@@ -136,6 +137,9 @@ TEST(RipPaceTest, TrackAndBatchFiguresFollowTheBatch) {
       {0, kStart, 0, "--.-x -:--", "--.-x -:--", 0},
       {0.5, kProgress, 50, "--.-x -:--", "--.-x -:--", 12},
       {1, kProgress, 100, "10.0x 0:00", "10.0x 0:03", 25},
+      // Read to its end, the track keeps its speed while its file is
+      // finished; the batch's falls.
+      {1.3, kLook, 0, "10.0x 0:00", " 7.7x 0:04", 25},
       // 10 s read in 1.5 s: the gap counts against the batch.
       {1.5, kStart, 1, "--.-x -:--", " 6.7x 0:05", 25},
       {2.5, kProgress, 50, "10.0x 0:01", " 8.0x 0:03", 50},

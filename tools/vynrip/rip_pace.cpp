@@ -88,6 +88,8 @@ void RipPace::TrackStarted(long sectors, long sectors_before, long batch_sectors
   sectors_before_ = std::max(sectors_before, 0L);
   batch_sectors_ = std::max(batch_sectors, 0L);
   percent_ = 0;
+  track_read_ = false;
+  track_speed_.reset();
   track_.Restart();
   track_.Record(now, 0);
   batch_.Record(now, read_before_);
@@ -101,6 +103,10 @@ void RipPace::Progress(int percent) {
   const Clock::TimePoint now = clock_.Now();
   track_.Record(now, TrackRead());
   batch_.Record(now, read_before_ + TrackRead());
+  if (percent_ == 100 && !track_read_) {
+    track_read_ = true;
+    track_speed_ = track_.Speed(now);
+  }
 }
 
 PaceFigures RipPace::Figures() const {
@@ -108,7 +114,7 @@ PaceFigures RipPace::Figures() const {
   if (!started_)
     return figures;
   const Clock::TimePoint now = clock_.Now();
-  figures.track_speed = track_.Speed(now);
+  figures.track_speed = track_read_ ? track_speed_ : track_.Speed(now);
   figures.track_left = TimeLeft(TrackAudio() - TrackRead(), figures.track_speed);
   if (batch_sectors_ > 0) {
     const double total = static_cast<double>(batch_sectors_) * kSectorSeconds;

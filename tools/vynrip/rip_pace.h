@@ -73,7 +73,8 @@ struct PaceFigures {
 };
 
 // The pace of the track being read and of the whole batch. The track's
-// speed starts afresh with each track; the batch's runs on across tracks,
+// speed starts afresh with each track and stays as it was once the track
+// is read to its end; the batch's runs on across tracks,
 // so the time between tracks (finishing a file, setting up the next)
 // counts against it. Tracks passed over without being read (a failed
 // set-up) shorten the batch's time left without counting as speed.
@@ -97,7 +98,9 @@ class RipPace {
   long sectors_before_ = 0;
   long batch_sectors_ = 0;
   int percent_ = 0;
-  double read_before_ = 0;  // audio seconds read in the tracks before this one
+  bool track_read_ = false;            // read to its end: its speed is kept
+  std::optional<double> track_speed_;  // the speed it was read at
+  double read_before_ = 0;             // audio seconds read in the tracks before this one
   bool started_ = false;
   SpeedWindow track_;
   SpeedWindow batch_;
