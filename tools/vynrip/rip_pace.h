@@ -74,10 +74,10 @@ struct PaceFigures {
 
 // The pace of the track being read and of the whole batch. The track's
 // speed starts afresh with each track and stays as it was once the track
-// is read to its end; the batch's runs on across tracks,
-// so the time between tracks (finishing a file, setting up the next)
-// counts against it. Tracks passed over without being read (a failed
-// set-up) shorten the batch's time left without counting as speed.
+// is read to its end; the batch's runs on across tracks, so the time
+// between tracks (finishing a file, setting up the next) counts against
+// it. Tracks passed over without being read (a failed set-up) shorten the
+// batch's time left without counting as speed.
 class RipPace {
  public:
   explicit RipPace(const Clock& clock) : clock_(clock) {}
