@@ -355,6 +355,7 @@ TEST_F(VynRipTest, OnATerminalBarsAreDrawnAndAnExistingFileIsAskedAbout) {
     ASSERT_EQ(child.Wait(seconds(60)), 0) << child.out() << child.err();
     EXPECT_TRUE(Contains(child.out(), "\r\033[K")) << "bars redrawn in place";
     EXPECT_TRUE(Contains(child.out(), "2 of 2 done")) << child.out();
+    EXPECT_TRUE(Contains(child.out(), " left")) << "the time left beside the bars";
     EXPECT_FALSE(Contains(child.out(), "track 1: 0%")) << "no plain progress lines";
   }
   const std::string first = output_ + "/Track 01.wav";

@@ -46,15 +46,20 @@ std::vector<long> TrackSectors(IDrive* drive, long count) {
   std::vector<long> sectors;
   for (long position = 1; position <= count; ++position) {
     ComPtr<ITrack> track;
-    LONG bytes = 0;
-    if (FAILED(drive->GetTrack(position, track.Receive())) || FAILED(track->get_Size(&bytes)))
-      bytes = 0;
-    sectors.push_back(bytes / kSectorBytes);
+    const bool got = SUCCEEDED(drive->GetTrack(position, track.Receive())) && track;
+    sectors.push_back(got ? TrackSectorCount(track.Get()) : 0);
   }
   return sectors;
 }
 
 }  // namespace
+
+long TrackSectorCount(ITrack* track) {
+  LONG bytes = 0;
+  if (FAILED(track->get_Size(&bytes)) || bytes < 0)
+    return 0;
+  return bytes / kSectorBytes;
+}
 
 std::string AccurateRipLine(const AccurateRipIds& ids) {
   char count[16];

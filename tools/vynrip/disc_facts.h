@@ -29,6 +29,10 @@ struct DiscFacts {
 
 DiscFacts ReadDiscFacts(IDrive* drive, long track_count);
 
+// A track's extent in sectors as the control delivers it (its Size); 0
+// when the control does not say.
+long TrackSectorCount(ITrack* track);
+
 // "002-0000f21c-00027ef8-05021002": the AccurateRip ids with the track count.
 std::string AccurateRipLine(const AccurateRipIds& ids);
 

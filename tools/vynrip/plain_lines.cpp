@@ -29,6 +29,8 @@ class PlainLines final : public ProgressDisplay {
     Line("batch: %d of %d done", done, track.count);
   }
   void Notice(const std::string& line) override { Line("%s", line.c_str()); }
+  // Plain lines carry no figures that change with time alone.
+  void Refresh() override {}
   void Close() override { std::fflush(out_); }
 
  private:

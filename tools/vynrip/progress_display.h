@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/sync/clock.h"
 #include "tools/vynrip/batch_tracker.h"
 
 namespace vyn::rip {
@@ -20,6 +21,11 @@ struct TrackLabel {
   int position = 0;  // 1-based position in the batch
   int count = 0;     // tracks in the batch
   std::string file;  // the WAV file's path
+  // The amount of audio, in sectors (0: not known): the track's, the
+  // tracks' before it in the batch, and the whole batch's.
+  long sectors = 0;
+  long sectors_before = 0;
+  long batch_sectors = 0;
 };
 
 class ProgressDisplay {
@@ -29,11 +35,18 @@ class ProgressDisplay {
   virtual void TrackProgress(const TrackLabel& track, int percent) = 0;
   virtual void TrackFinished(const TrackLabel& track, JobOutcome outcome, int done) = 0;
   virtual void Notice(const std::string& line) = 0;
+  // Called every so often while a track is read, events or not: figures
+  // that change with time alone (a speed falling during a stall) are
+  // brought up to date.
+  virtual void Refresh() = 0;
   // Leaves the output on a line of its own.
   virtual void Close() = 0;
 };
 
-std::unique_ptr<ProgressDisplay> MakeTerminalBars(std::FILE* out, int columns);
+// The bars fit in `columns`; the speed and time left are read from `clock`.
+std::unique_ptr<ProgressDisplay> MakeTerminalBars(std::FILE* out,
+                                                  int columns,
+                                                  const Clock& clock = CurrentClock());
 std::unique_ptr<ProgressDisplay> MakePlainLines(std::FILE* out);
 
 // A word for an outcome, for both displays.

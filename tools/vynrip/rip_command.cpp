@@ -14,6 +14,7 @@
 #include "tools/vynrip/com_session.h"
 #include "tools/vynrip/commands.h"
 #include "tools/vynrip/control_error.h"
+#include "tools/vynrip/disc_facts.h"
 #include "tools/vynrip/disc_numbers.h"
 #include "tools/vynrip/encoder_factory.h"
 #include "tools/vynrip/event_sink.h"
@@ -126,6 +127,7 @@ Result<Plan> PlanTracks(IDrive* drive,
     plan.track = track;
     plan.output_name = OutputName(folder, *name);
     plan.label.number = static_cast<int>(number);
+    plan.label.sectors = TrackSectorCount(track.Get());
     plan.label.file = OutputFileFor(plan.output_name, options.format);
     std::error_code ignored;
     const bool exists = std::filesystem::exists(plan.label.file, ignored);
@@ -145,9 +147,17 @@ Result<Plan> PlanTracks(IDrive* drive,
     }
     planned.push_back(std::move(plan));
   }
+  long batch_sectors = 0;
+  for (const PlannedTrack& plan : planned)
+    batch_sectors += plan.label.sectors;
+  long sectors_before = 0;
   for (std::size_t i = 0; i < planned.size(); ++i) {
-    planned[i].label.position = static_cast<int>(i + 1);
-    planned[i].label.count = static_cast<int>(planned.size());
+    TrackLabel& label = planned[i].label;
+    label.position = static_cast<int>(i + 1);
+    label.count = static_cast<int>(planned.size());
+    label.sectors_before = sectors_before;
+    label.batch_sectors = batch_sectors;
+    sectors_before += label.sectors;
   }
   return result;
 }

@@ -72,6 +72,10 @@ void RipRun::WaitUntilOver(const std::function<bool()>& results_stored) {
   std::optional<std::chrono::steady_clock::time_point> settled_at;
   PumpMessagesUntil(
       [&] {
+        // Only while a track is read: between tracks the overwrite
+        // question may be open on the terminal.
+        if (tracker_.reading())
+          display_->Refresh();
         if (!tracker_.Settled() && !tracker_.cancel_requested())
           return false;
         if (!settled_at)
