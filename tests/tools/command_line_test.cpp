@@ -112,6 +112,8 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
       {{"rip", "--offset", "six"}, "from -5880 to 5880"},
       {{"rip", "--offset"}, "from -5880 to 5880"},
       {{"toc", "--secure"}, "has no option"},
+      {{"toc", "--no-secure"}, "has no option"},
+      {{"config", "--offset", "x"}, "from -5880 to 5880"},
   };
   for (const auto& c : kWrong) {
     SCOPED_TRACE(c.message);
