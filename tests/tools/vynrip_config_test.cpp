@@ -102,6 +102,20 @@ TEST_F(VynRipConfigTest, ConfigShowsEachSettingAndWhereItCameFrom) {
                             ": cannot be read (not a regular file); it is "
                             "ignored\n");
   ExpectLines(folder, {"drive              = 1  (default)"});
+
+  // A file of junk is named line by line, but not without end.
+  std::string junk;
+  for (int i = 0; i < 30; ++i)
+    junk += "junk\n";
+  std::filesystem::remove(home_file);
+  WriteFile(home_file, junk + "drive = 4\n");
+  ToolRun flooded = Rip({"config"});
+  ASSERT_EQ(flooded.status, 0) << flooded.err;
+  EXPECT_TRUE(Contains(flooded.err, home_file + ":20: expected key = value\n")) << flooded.err;
+  EXPECT_FALSE(Contains(flooded.err, home_file + ":21:")) << flooded.err;
+  EXPECT_TRUE(Contains(flooded.err, home_file + ": 10 more bad lines, also ignored\n"))
+      << flooded.err;
+  ExpectLines(flooded, {"drive              = 4  (" + home_file + ":31)"});
 }
 
 // A bad line that stopped the rip, or took the good lines with it, would

@@ -14,6 +14,8 @@ namespace {
 
 // No config file needs more; a larger one is not what it seems.
 constexpr std::size_t kMaxConfigBytes = 1024 * 1024;
+// A binary file would bury the terminal under its bad lines.
+constexpr std::size_t kMaxReportedProblems = 20;
 
 std::string_view Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -90,8 +92,14 @@ Result<UserSettings> LoadUserSettings(const Options& command_line) {
       Report(user.path + ": cannot be read (" + read.problem + "); it is ignored");
     if (read.state == ConfigFileState::kRead)
       file = ParseConfigFile(read.text, Variable("HOME"));
-    for (const ConfigProblem& problem : file.problems)
+    for (std::size_t i = 0; i < file.problems.size() && i < kMaxReportedProblems; ++i) {
+      const ConfigProblem& problem = file.problems[i];
       Report(user.path + ":" + std::to_string(problem.line) + ": " + problem.message);
+    }
+    if (file.problems.size() > kMaxReportedProblems) {
+      Report(user.path + ": " + std::to_string(file.problems.size() - kMaxReportedProblems) +
+             " more bad lines, also ignored");
+    }
   }
   std::map<SettingKey, std::string> environment;
   for (SettingKey key : kSettingKeys) {
