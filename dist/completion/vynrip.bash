@@ -4,11 +4,11 @@ _vynrip() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="drives toc cddb rip"
+  local commands="drives toc cddb rip config"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      drives | toc | cddb | rip)
+      drives | toc | cddb | rip | config)
         command=${words[i]}
         break
         ;;
@@ -45,9 +45,10 @@ _vynrip() {
   local options="--help --image"
   case $command in
     toc | cddb) options+=" -d --drive" ;;
-    rip)
-      options+=" -d --drive -t --tracks -o --output -f --format -q --quality --no-tags --no-cddb --template --jitter
-        --speed --offset --secure --no-accuraterip --overwrite --no-overwrite"
+    rip | config)
+      options+=" -d --drive -t --tracks -o --output -f --format -q --quality --no-tags --no-cddb
+        --template --jitter --speed --offset --secure --no-secure --no-accuraterip --overwrite
+        --no-overwrite"
       ;;
   esac
   COMPREPLY=($(compgen -W "$options" -- "$cur"))

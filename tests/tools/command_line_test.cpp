@@ -116,6 +116,8 @@ TEST(CommandLineTest, FormatQualityTagsAndLookupOptions) {
       {{"rip", "--offset"}, "from -5880 to 5880"},
       {{"toc", "--secure"}, "has no option"},
       {{"toc", "--image"}, "--image needs a disc image"},
+      {{"toc", "--no-secure"}, "has no option"},
+      {{"config", "--offset", "x"}, "from -5880 to 5880"},
   };
   for (const auto& c : kWrong) {
     SCOPED_TRACE(c.message);

@@ -159,6 +159,7 @@ int Run(int minutes, int tracks, const std::string& root) {
       {"VYN_VIRTUAL_DRIVES", *cue},
       {"VYN_CDDB_SERVER", "127.0.0.1:9"},         // never asked: every rip has --no-cddb
       {"VYN_ACCURATERIP_SERVER", "127.0.0.1:9"},  // refused at once
+      {"XDG_CONFIG_HOME", folder + "/config"},    // no config file: the defaults alone
   };
   for (const char* module : {VYN_CONTROL_MODULE, VYN_ENCODER_MODULE}) {
     if (Failed("vynregsvr", RunTimed({VYN_REGSVR, module}, environment, log), log))

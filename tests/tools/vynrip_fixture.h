@@ -38,6 +38,7 @@ class VynRipTest : public RegistryTest {
     // vynrip prints normalised absolute paths.
     directory_ = std::filesystem::path(directory_).lexically_normal().string();
     output_ = directory_ + "/ripped";
+    config_home_ = directory_ + "/config";
     // Two short audio tracks of the synthetic pattern: 2 s and 1 s.
     auto cue = virtual_drive::WriteSyntheticImage("synthetic:a150,a75", directory_, "disc");
     ASSERT_TRUE(cue.ok()) << cue.error().message;
@@ -56,6 +57,10 @@ class VynRipTest : public RegistryTest {
         // Nothing listens there: a rip's AccurateRip lookup fails at once
         // unless a test names its own server.
         {"VYN_ACCURATERIP_SERVER", "127.0.0.1:1"},
+        // The developer's own config file never reaches a test: the file
+        // is looked for here, where only a test writes one.
+        {"XDG_CONFIG_HOME", config_home_},
+        {"HOME", directory_ + "/home"},
     };
     for (const auto& [name, value] : extra_environment_)
       environment[name] = value;
@@ -81,6 +86,7 @@ class VynRipTest : public RegistryTest {
     return {begin, begin + static_cast<std::ptrdiff_t>(sectors * kSectorBytes)};
   }
 
+  std::string config_home_;  // XDG_CONFIG_HOME: no config file until a test writes one
   std::string cue_;
   std::string drives_;
   std::map<std::string, std::string> extra_environment_;

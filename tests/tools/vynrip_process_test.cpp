@@ -137,6 +137,7 @@ TEST_F(VynRipTest, HelpAndErrorsGiveTheirStatusAndText) {
       {{"toc", "--help"}, 0, "usage: vynrip toc [-d N]"},
       {{"cddb", "--help"}, 0, "usage: vynrip cddb [-d N]"},
       {{"drives", "--help"}, 0, "usage: vynrip drives"},
+      {{"config", "--help"}, 0, "usage: vynrip config [rip's options]"},
       {{}, 2, "vynrip: no command given"},
       {{"frobnicate"}, 2, "vynrip: unknown command 'frobnicate'"},
       {{"drives", "-t", "1"}, 2, "'drives' has no option '-t'"},

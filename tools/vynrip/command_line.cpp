@@ -1,7 +1,6 @@
 #include "tools/vynrip/command_line.h"
 
-#include <charconv>
-#include <cmath>
+#include "tools/vynrip/option_values.h"
 
 namespace vyn::rip {
 namespace {
@@ -10,30 +9,16 @@ Error Wrong(std::string message) {
   return Error{E_INVALIDARG, std::move(message)};
 }
 
-std::optional<int> PositiveNumber(std::string_view text) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1)
-    return std::nullopt;
-  return value;
-}
-
-std::optional<int> SignedNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-std::optional<float> Number(std::string_view text) {
-  float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+// Sets `key` from the value after `option`, as the config file would.
+Result<void> Choose(Options& options,
+                    SettingKey key,
+                    const std::string& option,
+                    const std::optional<std::string>& text) {
+  Result<void> set = SetOption(options, key, text.value_or(""));
+  if (!set)
+    return Wrong(option + " needs " + set.error().message);
+  options.given.insert(key);
+  return Ok();
 }
 
 std::optional<Command> CommandNamed(std::string_view name) {
@@ -45,6 +30,8 @@ std::optional<Command> CommandNamed(std::string_view name) {
     return Command::kCddb;
   if (name == "rip")
     return Command::kRip;
+  if (name == "config")
+    return Command::kConfig;
   return std::nullopt;
 }
 
@@ -54,7 +41,8 @@ bool Takes(Command command, std::string_view option) {
     return true;
   if (option == "-d" || option == "--drive")
     return command != Command::kDrives;
-  return command == Command::kRip;
+  // config shows what a rip with the same options would use.
+  return command == Command::kRip || command == Command::kConfig;
 }
 
 }  // namespace
@@ -114,11 +102,8 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
     if (option == "--help" || option == "-h") {
       options.help = true;
     } else if (option == "-d" || option == "--drive") {
-      std::optional<std::string> text = value();
-      std::optional<int> number = text ? PositiveNumber(*text) : std::nullopt;
-      if (!number)
-        return Wrong(option + " needs a drive number from 1");
-      options.drive = *number;
+      if (Result<void> chosen = Choose(options, SettingKey::kDrive, option, value()); !chosen)
+        return chosen.error();
     } else if (option == "-t" || option == "--tracks") {
       std::optional<std::string> text = value();
       if (!text)
@@ -128,15 +113,11 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
         return tracks.error();
       options.tracks = std::move(*tracks);
     } else if (option == "-o" || option == "--output") {
-      std::optional<std::string> text = value();
-      if (!text || text->empty())
-        return Wrong(option + " needs a folder");
-      options.output_dir = *text;
+      if (Result<void> chosen = Choose(options, SettingKey::kOutput, option, value()); !chosen)
+        return chosen.error();
     } else if (option == "--template") {
-      std::optional<std::string> text = value();
-      if (!text || text->empty())
-        return Wrong("--template needs a template, like \"%6 %2\"");
-      options.name_template = *text;
+      if (Result<void> chosen = Choose(options, SettingKey::kTemplate, option, value()); !chosen)
+        return chosen.error();
     } else if (option == "--image") {
       std::optional<std::string> text = value();
       if (!text || text->empty())
@@ -154,25 +135,17 @@ Result<Options> ParseCommandLine(const std::vector<std::string>& arguments) {
         return Wrong("--speed needs a factor like 8, or 'max'");
       }
     } else if (option == "--format" || option == "-f") {
-      std::optional<std::string> text = value();
-      std::optional<OutputFormat> format = text ? OutputFormatNamed(*text) : std::nullopt;
-      if (!format)
-        return Wrong(option + " needs one of flac, mp3, opus, wav");
-      options.format = *format;
+      if (Result<void> chosen = Choose(options, SettingKey::kFormat, option, value()); !chosen)
+        return chosen.error();
     } else if (option == "--quality" || option == "-q") {
-      std::optional<std::string> text = value();
-      std::optional<float> quality = text ? Number(*text) : std::nullopt;
-      if (!quality)
-        return Wrong(option + " needs a number, like 5 or 0.8");
-      options.quality = *quality;
+      if (Result<void> chosen = Choose(options, SettingKey::kQuality, option, value()); !chosen)
+        return chosen.error();
     } else if (option == "--offset") {
-      std::optional<std::string> text = value();
-      std::optional<int> samples = text ? SignedNumber(*text) : std::nullopt;
-      if (!samples || *samples < -kMaxReadOffset || *samples > kMaxReadOffset)
-        return Wrong("--offset needs a number of samples from -5880 to 5880, like 6 or -472");
-      options.read_offset = *samples;
-    } else if (option == "--secure") {
-      options.secure = true;
+      if (Result<void> chosen = Choose(options, SettingKey::kReadOffset, option, value()); !chosen)
+        return chosen.error();
+    } else if (option == "--secure" || option == "--no-secure") {
+      options.secure = option == "--secure";
+      options.given.insert(SettingKey::kSecure);
     } else if (option == "--no-accuraterip") {
       options.accuraterip = false;
     } else if (option == "--no-tags") {

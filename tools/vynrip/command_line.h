@@ -1,21 +1,23 @@
 // vynrip's command line: which command, which drive and tracks, where the
 // files go, in which format, and how an existing file is treated. Parsing only; nothing here
-// touches the control.
+// touches the control. The config file (settings.h) fills in what the command line leaves.
 //
 // Immutable values; thread-safe.
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/com/result.h"
 #include "tools/vynrip/output_format.h"
+#include "tools/vynrip/setting_key.h"
 
 namespace vyn::rip {
 
-enum class Command { kNone, kDrives, kToc, kCddb, kRip };
+enum class Command { kNone, kDrives, kToc, kCddb, kRip, kConfig };
 
 enum class OverwritePolicy {
   kAsk,      // ask on the terminal; keep the file when there is none to ask
@@ -49,13 +51,20 @@ struct Options {
   std::optional<ReadSpeed> speed;
   OverwritePolicy overwrite = OverwritePolicy::kAsk;
   OutputFormat format = OutputFormat::kFlac;
-  std::optional<float> quality;     // --quality: the encoder's VBR setting
-  bool tags = true;                 // --no-tags clears it
-  bool cddb = true;                 // --no-cddb clears it: no lookup at all
-  int read_offset = 0;              // --offset: the drive's read offset, in stereo samples
-  bool secure = false;              // --secure: every chunk read until two reads agree
-  bool accuraterip = true;          // --no-accuraterip clears it: no database lookup
+  std::optional<float> quality;  // --quality: the encoder's VBR setting
+  bool tags = true;              // --no-tags clears it
+  bool cddb = true;              // --no-cddb clears it: no lookup at all
+  int read_offset = 0;           // --offset: the drive's read offset, in stereo samples
+  bool secure = false;           // --secure: every chunk read until two reads agree
+  bool accuraterip = true;       // --no-accuraterip clears it: no database lookup
+  // Set only by the config file; they reach the control and the lookup
+  // through their environment variables. Empty: the built-in server or
+  // address.
+  std::string cddb_server;
+  std::string cddb_email;
+  std::string accuraterip_server;
   std::vector<std::string> images;  // --image: disc images played in place of the drives
+  std::set<SettingKey> given;       // the settings the command line chose
 };
 
 // Parses the arguments after the program's name. The error's message is

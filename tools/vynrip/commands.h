@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/vynrip/command_line.h"
+#include "tools/vynrip/user_settings.h"
 
 namespace vyn::rip {
 
@@ -11,6 +12,8 @@ int RunDrivesCommand(const Options& options);
 int RunTocCommand(const Options& options);
 int RunCddbCommand(const Options& options);
 int RunRipCommand(const Options& options);
+// Prints the settings and their origins; touches no control.
+int RunConfigCommand(const UserSettings& user);
 
 // "vynrip: <text>" on standard error; returns kExitFailed.
 int ReportFailure(const std::string& text);

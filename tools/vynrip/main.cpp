@@ -3,7 +3,8 @@
 // interfaces, hears its events through a connection point and pumps the
 // main thread's message queue while it waits, as every host does.
 //
-//   vynrip drives | toc [-d N] | cddb [-d N] | rip [options]   (--help for each)
+//   vynrip drives | toc [-d N] | cddb [-d N] | rip [options] | config [options]
+//   (--help for each)
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tools/vynrip/exit_status.h"
 #include "tools/vynrip/installed_virtual_drives.h"
 #include "tools/vynrip/usage.h"
+#include "tools/vynrip/user_settings.h"
 
 namespace vyn::rip {
 namespace {
@@ -27,6 +29,7 @@ int Run(const Options& options) {
       return RunCddbCommand(options);
     case Command::kRip:
       return RunRipCommand(options);
+    case Command::kConfig:
     case Command::kNone:
       break;
   }
@@ -56,13 +59,22 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(options->command).c_str(), stdout);
     return kExitOk;
   }
+  // The config file fills in what the command line leaves.
+  auto user = LoadUserSettings(*options);
+  if (!user) {
+    std::fprintf(stderr, "vynrip: %s\n", user.error().message.c_str());
+    return kExitUsage;
+  }
+  if (options->command == Command::kConfig)
+    return RunConfigCommand(*user);
+  ExportServerSettings(user->settings);
   if (options->images.empty()) {
     UseInstalledVirtualDrives();
   } else if (auto images = UseDiscImages(options->images); !images) {
     return ReportFailure(images.error().message);
   }
   CoInitialize(nullptr);
-  int status = Run(*options);
+  int status = Run(user->settings.options);
   CoUninitialize();
   return status;
 }

@@ -24,8 +24,9 @@ std::string UsageText(Command command) {
     case Command::kRip:
       return "usage: vynrip rip [-d N] [-t 1,3-5] [-o DIR] [-f flac|mp3|opus|wav] [-q Q]\n"
              "                  [--no-tags] [--no-cddb] [--template T] [--jitter]\n"
-             "                  [--speed S|max] [--offset N] [--secure] [--no-accuraterip]\n"
-             "                  [--no-overwrite|--overwrite] [--image FILE]\n"
+             "                  [--speed S|max] [--offset N] [--secure|--no-secure]\n"
+             "                  [--no-accuraterip] [--no-overwrite|--overwrite]\n"
+             "                  [--image FILE]\n"
              "\n"
              "Rips audio tracks of drive N (default 1) into DIR (default the current\n"
              "folder), as one batch.\n"
@@ -50,6 +51,7 @@ std::string UsageText(Command command) {
              "                   samples; what lies outside the audio comes as silence\n"
              "  --secure         read every chunk until two reads agree (slower); a\n"
              "                   sector that never agrees is listed as unreadable\n"
+             "  --no-secure      read each chunk once, whatever the config file says\n"
              "  --no-accuraterip do not look the checksums up in the AccurateRip database\n"
              "  --overwrite      replace existing files without asking\n"
              "  --no-overwrite   skip tracks whose file exists\n"
@@ -69,9 +71,29 @@ std::string UsageText(Command command) {
              "for programs) and a cue sheet named after the album or the disc id. The\n"
              "checksums are looked up in the AccurateRip database\n"
              "(VYN_ACCURATERIP_SERVER, host[:port]); without a network the log says so.\n"
+             "Defaults for -d, --offset, -f, -q, --template, -o and --secure, and the\n"
+             "CDDB and AccurateRip servers, may be kept in the config file\n"
+             "$XDG_CONFIG_HOME/vyn/vynrip.conf (~/.config/vyn/vynrip.conf); options\n"
+             "win over it. vynrip config shows what a rip would use.\n"
              "Exit status: 0 when every track was ripped, 1 on an error or a kept file,\n"
              "3 when the rip finished but some sector stayed unreadable (its audio is\n"
              "silence), 130 when cancelled, 2 for a wrong command line.\n";
+    case Command::kConfig:
+      return "usage: vynrip config [rip's options]\n"
+             "\n"
+             "Shows the settings a rip with the same options would use, one a line,\n"
+             "each with where it came from: the command line, an environment variable\n"
+             "(VYN_CDDB_SERVER, VYN_CDDB_EMAIL, VYN_ACCURATERIP_SERVER), a line of the\n"
+             "config file (FILE:LINE) or the default; and which config file was read.\n"
+             "\n"
+             "The config file is $XDG_CONFIG_HOME/vyn/vynrip.conf, or\n"
+             "~/.config/vyn/vynrip.conf when XDG_CONFIG_HOME is not set. It holds\n"
+             "key = value lines; # starts a comment line. The keys: drive, offset,\n"
+             "format, quality, template, output, secure (yes/no), cddb-server\n"
+             "(host[:port]), cddb-email, accuraterip-server (host[:port]). A value in\n"
+             "double quotes keeps its spaces; ~/ at the start of output is the home\n"
+             "folder. The command line wins over the environment, which wins over the\n"
+             "file. A bad line is reported with its file and line and ignored.\n";
     case Command::kNone:
       break;
   }
@@ -82,6 +104,7 @@ std::string UsageText(Command command) {
          "  toc      show the tracks of a disc\n"
          "  cddb     look a disc up on the CDDB server\n"
          "  rip      rip tracks to FLAC, MP3, Opus or WAV files\n"
+         "  config   show the settings a rip would use and where each came from\n"
          "\n"
          "vynrip COMMAND --help shows a command's options; every command takes\n"
          "--image FILE to use a disc image (a cue sheet) in place of the machine's\n"
