@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/net/ipv4_address.h"
+#include "platform/net/server_name.h"
 #include "platform/net/socket_startup.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/win/sync/deadline.h"
@@ -29,20 +30,10 @@ Result<void> SendAll(TcpSocket& socket, const std::string& text) {
 }  // namespace
 
 Result<HttpServer> ParseHttpServer(const std::string& text) {
-  HttpServer server;
-  const std::size_t colon = text.rfind(':');
-  server.host = text.substr(0, colon);
-  if (colon != std::string::npos) {
-    const std::string port = text.substr(colon + 1);
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (error != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-      return Error{E_INVALIDARG, "'" + text + "' is not host or host:port"};
-    server.port = static_cast<std::uint16_t>(value);
-  }
-  if (server.host.empty())
-    return Error{E_INVALIDARG, "'" + text + "' names no host"};
-  return server;
+  std::optional<ServerName> named = ParseServerName(text);
+  if (!named)
+    return Error{E_INVALIDARG, "'" + text + "' is not host or host:port"};
+  return HttpServer{named->host, named->port};
 }
 
 Result<HttpReply> ParseHttpReply(const std::string& reply) {

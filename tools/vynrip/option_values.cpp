@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/net/server_name.h"
+
 namespace vyn::rip {
 namespace {
 
@@ -41,33 +43,8 @@ std::optional<bool> Switch(std::string_view text) {
   return std::nullopt;
 }
 
-// Text that goes into a request line or its query string unchanged: no
-// white space, control characters or characters that would change the
-// request's meaning. The control drops a server or address that has any.
-bool IsSafeInRequest(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c <= 0x20 || c == 0x7F || c == '%' || c == '&' || c == '+' || c == '?' || c == '#' ||
-        c == '/' || c == '=')
-      return false;
-  }
-  return !text.empty();
-}
-
 bool IsServer(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (!IsSafeInRequest(text.substr(0, colon)))
-    return false;
-  if (colon == std::string_view::npos)
-    return true;
-  const std::string_view port = text.substr(colon + 1);
-  std::optional<int> number = port.size() <= 5 ? PositiveNumber(port) : std::nullopt;
-  return number && *number <= 65535;
-}
-
-bool IsContactAddress(std::string_view text) {
-  const std::size_t at = text.find('@');
-  return at != std::string_view::npos && text.find('@', at + 1) == std::string_view::npos &&
-         IsSafeInRequest(text.substr(0, at)) && IsSafeInRequest(text.substr(at + 1));
+  return ParseServerName(text).has_value();
 }
 
 }  // namespace
