@@ -20,13 +20,13 @@
 #include "platform/com/type_library_registration.h"
 #include "platform/text/code_page.h"
 #include "platform/win/messaging/message_pump.h"
-#include "platform/win/module.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/sync/clock.h"
 #include "tests/com_server/late_binding.h"
 #include "tests/platform/net/unanswered_listener.h"
 #include "tests/platform/win/registry_test_env.h"
 #include "tests/support/cddb_fixtures.h"
+#include "tests/support/module_entry.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/test_cddb_server.h"
 #include "virtual/virtual_control.h"
@@ -44,13 +44,7 @@ const std::u16string kLibKey = u"TypeLib\\" + LIBID_VYNCTLLib.ToWide();
 
 // Calls one of the module's exports the way vynregsvr does.
 HRESULT CallModule(const char* entry) {
-  HMODULE module = LoadLibraryA(VYN_CONTROL_MODULE);
-  if (!module)
-    return CO_E_DLLNOTFOUND;
-  auto function = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, entry));
-  HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-  FreeLibrary(module);
-  return hr;
+  return CallModuleEntry(VYN_CONTROL_MODULE, entry);
 }
 
 class ServerModuleTest : public RegistryTest {

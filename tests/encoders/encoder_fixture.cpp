@@ -14,19 +14,13 @@
 #include "platform/com/connection_points.h"
 #include "platform/com/progid.h"
 #include "platform/text/code_page.h"
-#include "platform/win/module.h"
+#include "tests/support/module_entry.h"
 
 namespace vyn::testing {
 namespace {
 
 HRESULT CallModule(const char* entry) {
-  HMODULE module = LoadLibraryA(VYN_ENCODER_MODULE);
-  if (!module)
-    return CO_E_DLLNOTFOUND;
-  auto function = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, entry));
-  HRESULT hr = function ? function() : CO_E_ERRORINDLL;
-  FreeLibrary(module);
-  return hr;
+  return CallModuleEntry(VYN_ENCODER_MODULE, entry);
 }
 
 // Writes down the text of each OnError.
