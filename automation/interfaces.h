@@ -214,8 +214,10 @@ struct ITrackResult : IDispatch {
   using Base = IDispatch;
   static constexpr IID kIid = MakeGuid("C7D2E941-3F6A-4B18-A05C-8E19B47D2F63");
 
-  // 101: extracted since the disc came; 102: every sector delivered and
-  // not cancelled.
+  // 101: extracted since the disc came, and not being read again now (a
+  // new extraction of the track drops the earlier result when it starts
+  // reading, and its own is there soon after its OnExtractionEnd); 102:
+  // every sector delivered and not cancelled.
   virtual HRESULT get_HasResult(VARIANT_BOOL* value) = 0;
   virtual HRESULT get_ResultComplete(VARIANT_BOOL* value) = 0;
   // 103: CRC-32 of the delivered PCM; 104, 105: AccurateRip v1 and v2.

@@ -122,6 +122,11 @@ void DriveState::StoreResult(const DiscToc& read_from, int track_index, TrackRes
     results_[track_index] = std::move(result);
 }
 
+void DriveState::ForgetResult(int track_index) {
+  std::lock_guard lock(mutex_);
+  results_.erase(track_index);
+}
+
 Result<std::optional<TrackResult>> DriveState::ResultOf(LONG index) const {
   std::lock_guard lock(mutex_);
   if (!record_)

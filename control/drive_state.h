@@ -81,6 +81,7 @@ class DriveState final : public std::enable_shared_from_this<DriveState>,
   // The worker's side: keeps the result of track `track_index` while the
   // disc it was read from is still the drive's (a new disc drops results).
   void StoreResult(const DiscToc& read_from, int track_index, TrackResult result) override;
+  void ForgetResult(int track_index) override;
   // The last result of track `index` on this disc; nothing before its
   // first extraction. CO_E_OBJNOTCONNECTED out of service.
   Result<std::optional<TrackResult>> ResultOf(LONG index) const;

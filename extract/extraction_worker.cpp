@@ -87,6 +87,8 @@ ExtractionWorker::After ExtractionWorker::RunJob(const ExtractionJob& job) {
   TrackResult result;
   result.options = context_.read_options();
   reader_->Prepare(source, job.track_index, result.options);
+  if (auto drive = job.drive.lock())
+    drive->ForgetResult(job.track_index);
   TrackChecksums checksums(reader_->bytes_remaining() / kStereoFrameBytes,
                            EdgeOf(source.toc, job.track_index));
   context_.ExtractionStarted();

@@ -22,6 +22,10 @@ class JobSource {
   // Keeps the result of extracting track `track_index` (0-based) from the
   // disc whose table was `read_from`; dropped when another disc has come.
   virtual void StoreResult(const DiscToc& read_from, int track_index, TrackResult result) = 0;
+  // A new extraction of the track starts reading: an earlier result no
+  // longer describes its file, so a host that waits for the new one never
+  // takes the old one for it.
+  virtual void ForgetResult(int track_index) = 0;
 
  protected:
   ~JobSource() = default;

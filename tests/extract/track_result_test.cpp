@@ -34,6 +34,7 @@ class ResultSource final : public JobSource {
     EXPECT_EQ(read_from, toc);
     results[track_index] = std::move(result);
   }
+  void ForgetResult(int track_index) override { results.erase(track_index); }
 
   DiscToc toc;
   std::map<int, TrackResult> results;
@@ -104,6 +105,22 @@ TEST_F(TrackResultTest, EachJobKeepsItsChecksumsReportAndOptions) {
   }
   EXPECT_NE(ChecksumsOf(3, 3, EdgeTrack::kFirst), ChecksumsOf(3, 3, EdgeTrack::kNone));
   EXPECT_NE(ChecksumsOf(3, 3, EdgeTrack::kLast), ChecksumsOf(3, 3, EdgeTrack::kNone));
+}
+
+// Catches an earlier rip's result still showing while the track is read
+// again: a host waiting for the new result would take the old one, with
+// its checksums and unreadable sectors, for it.
+TEST_F(TrackResultTest, ARipOfTheTrackAgainForgetsTheEarlierResultUntilItsOwnIsStored) {
+  track_.report = {{1200}, {}, 0, 0};
+  Run({Job(1)});
+  ASSERT_TRUE(source_->results.contains(1));
+  track_.report = {};
+  bool old_result_seen = false;
+  track_.before_read = [&](int) { old_result_seen |= source_->results.contains(1); };
+  Run({Job(1)});
+  EXPECT_FALSE(old_result_seen);
+  ASSERT_TRUE(source_->results.contains(1));
+  EXPECT_TRUE(source_->results[1].report.unreadable_lbas.empty());
 }
 
 // Catches a cancelled or failed job reported complete, and checksums that
