@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "demo/exception_reporter.h"
+#include "platform/win/messaging/message_box.h"
 
 namespace vyn::demo {
 namespace {
@@ -43,6 +44,11 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   font.setPixelSize(11);  // 8 points at 96 dpi
   setFont(font);
   resize(kOuterSize);
+  // Made before the control, so it lets its tracks go before the control
+  // goes (children are deleted in the order they came).
+  readErrors_ = new ReadErrorWatch(this, [](const QString& text) {
+    MessageBoxW(nullptr, text.toStdU16String().c_str(), kProgramCaption, MB_OK | MB_ICONWARNING);
+  });
   CDR = new RipperHost(this);
   CreateComponents();
   ConnectHandlers();

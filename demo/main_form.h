@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "automation/interfaces.h"
+#include "demo/read_error_watch.h"
 #include "demo/ripper_host.h"
 #include "platform/com/com_ptr.h"
 
@@ -76,6 +77,7 @@ class TMainForm : public QWidget {
   void FitOuterSize();
 
   RipperHost* CDR = nullptr;
+  ReadErrorWatch* readErrors_ = nullptr;
   QLabel* Label1 = nullptr;
   QComboBox* cbDevices = nullptr;
   QGroupBox* GroupBox1 = nullptr;

@@ -128,6 +128,7 @@ void TMainForm::QueueCheckedTracks(IDrive& drive) {
   Checked([&] { return CDR->control().ClearQueue(); });
   ComPtr<ITracksCollection> tracks = TracksOf(drive);
   const QString folder = edDestPath->text();
+  std::vector<ReadErrorWatch::QueuedTrack> queued;
   for (int i = 0; i < lvTracks->topLevelItemCount(); ++i) {
     if (lvTracks->topLevelItem(i)->checkState(0) == Qt::Checked) {
       ComPtr<ITrack> track = ItemOf(*tracks, i + 1);
@@ -137,6 +138,7 @@ void TMainForm::QueueCheckedTracks(IDrive& drive) {
                                : InFolder(folder, QStringLiteral("Track %1.wav").arg(i + 1));
       const Bstr given = ToBstr(name);
       Checked([&] { return track->QueueExtractToWav(given.Get()); });
+      queued.push_back({track, i + 1, name});
       ++queuedCount_;
     }
     // A position beyond the new maximum stays at the maximum. Qt draws a
@@ -148,6 +150,9 @@ void TMainForm::QueueCheckedTracks(IDrive& drive) {
     }
   }
   Checked([&] { return CDR->control().RunQueue(); });
+  // Only a batch that runs: a refused one leaves the running batch's watch.
+  // The run's events wait in the queue until this handler returns.
+  readErrors_->BatchStarted(std::move(queued));
 }
 
 void TMainForm::SetAllChecks(Qt::CheckState state) {
@@ -179,10 +184,12 @@ void TMainForm::CDRProgress(int percent_done) {
 }
 
 void TMainForm::CDRExtractionEnd() {
+  readErrors_->TrackEnded();
   ProgressTotal->setValue(std::min(ProgressTotal->value() + 1, ProgressTotal->maximum()));
 }
 
 void TMainForm::CDRExtractionError(const QString& message) {
+  readErrors_->BatchFailed();
   ReportFailure(message.toStdString());
 }
 

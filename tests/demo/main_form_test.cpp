@@ -85,6 +85,7 @@ class MainFormTest : public QObject {
   void cddbFormatWithoutRecordsSaysSoAndUsesTrackNames();
   void failedCallsAreReportedAndTheFormGoesOn();
   void aBatchEndingInAnErrorShowsTheControlsText();
+  void sectorsThatCouldNotBeReadAreNamedAfterTheBatch();
   void questionsAppearAsQtDialogs();
   void selectAllEjectAndQuit();
   void anUnregisteredControlIsReported();
@@ -481,6 +482,45 @@ void MainFormTest::aBatchEndingInAnErrorShowsTheControlsText() {
   QCOMPARE(no->asked()[1].type & MB_ICONMASK, MB_ICONERROR);
   QCOMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 0);
   QVERIFY(!std::filesystem::exists(directory_ + "/Track 2.wav"));
+}
+
+// A batch whose audio has holes: the rip goes on (the files keep their
+// length, silence where the disc failed), and once it is over one warning
+// names the track that lost sectors and where, and no track that did not.
+// The same track ripped clean afterwards raises no warning.
+void MainFormTest::sectorsThatCouldNotBeReadAreNamedAfterTheBatch() {
+  const DiscImage disc = WriteDisc(directory_, {150, 75, 75});
+  auto form = OpenForm(disc.cue);
+  QVERIFY(form);
+  QCOMPARE(VynVirtualAddUnreadable(0, 160, 3), 0);
+  Component<QLineEdit>(*form, "edDestPath")->setText(Q(directory_));
+  QVERIFY(PickRow(*Component<QComboBox>(*form, "cbDevices"), 0));
+  CheckRows(*form, {0, 1, 2});
+  Click(*form, "BitBtn3");
+  QTRY_COMPARE_WITH_TIMEOUT(boxes_->asked().size(), std::size_t{1}, 30000);
+  const MessageBoxRequest warning = boxes_->asked()[0];
+  QCOMPARE(warning.type & MB_ICONMASK, MB_ICONWARNING);
+  QCOMPARE(warning.caption, std::u16string(demo::kProgramCaption));
+  const QString text = QString::fromStdU16String(warning.text);
+  QVERIFY2(text.contains(QStringLiteral("Track 2 (") + Q(directory_) +
+                         QStringLiteral("/Track 2.wav): 3 sectors between 160 and 162")),
+           qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("Track 1")) && !text.contains(QStringLiteral("Track 3")),
+           qPrintable(text));
+  QCOMPARE(Component<QProgressBar>(*form, "ProgressTotal")->value(), 3);
+  std::string why;
+  QVERIFY2(WaitForWav(directory_ + "/Track 1.wav", disc.Track(1), &why), why.c_str());
+  QVERIFY(WaitUntilRunEnded(*form));
+
+  QCOMPARE(VynVirtualClearUnreadable(0), 0);
+  std::filesystem::remove(directory_ + "/Track 2.wav");
+  Click(*form, "BitBtn5");
+  CheckRows(*form, {1});
+  Click(*form, "BitBtn3");
+  QVERIFY2(WaitForWav(directory_ + "/Track 2.wav", disc.Track(2), &why), why.c_str());
+  QVERIFY(WaitUntilRunEnded(*form));
+  QTest::qWait(2 * demo::ReadErrorWatch::kPollMs);
+  QCOMPARE(boxes_->asked().size(), std::size_t{1});
 }
 
 // The platform's boxes as Qt dialogs on the GUI thread: the notice, and
