@@ -5,9 +5,8 @@
 #include <QTest>
 #include <chrono>
 
-#include "platform/com/class_factory.h"
-#include "platform/win/module.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/module_entry.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/wav_reader.h"
 #include "virtual/synthetic_image_writer.h"
@@ -19,13 +18,9 @@ constexpr std::size_t kSectorBytes = 2352;
 
 std::string RegisterControlInto(const std::string& store_path) {
   ScopedEnvironment registry("VYN_REGISTRY", store_path);
-  HMODULE module = LoadLibraryA(VYN_CONTROL_MODULE);
-  if (!module)
+  const HRESULT hr = CallModuleEntry(VYN_CONTROL_MODULE, "DllRegisterServer");
+  if (hr == CO_E_DLLNOTFOUND)
     return std::string("cannot load ") + VYN_CONTROL_MODULE;
-  auto entry =
-      reinterpret_cast<DllRegisterServerFunction>(GetProcAddress(module, "DllRegisterServer"));
-  const HRESULT hr = entry ? entry() : E_FAIL;
-  FreeLibrary(module);
   return SUCCEEDED(hr) ? std::string() : "DllRegisterServer failed";
 }
 
